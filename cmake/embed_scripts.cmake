@@ -2,6 +2,7 @@
 # (bridge/scripts/core.js becomes tarnwick::embedded::bridge_scripts_core_js).
 set(header "// Generated from the page scripts; do not edit.\n#pragma once\n#include <string_view>\n\nnamespace tarnwick::embedded {\n")
 set(source "// Generated from the page scripts; do not edit.\n#include \"tarnwick/embedded_scripts.h\"\n\nnamespace tarnwick::embedded {\n")
+string(REPLACE "|" ";" FILES "${FILES}")
 list(SORT FILES)
 foreach(file IN LISTS FILES)
   file(RELATIVE_PATH rel "${ROOT}" "${file}")

@@ -1,0 +1,42 @@
+#include "bridge/body_delivery.h"
+
+#include "bridge/page_api.h"
+#include "bridge/script_escape.h"
+
+namespace tarnwick::bridge {
+
+std::string fetch_script(std::uint32_t data_id, std::string_view then_statement) {
+  std::string script = "window[";
+  script += js_string_literal(page_api::kBridgeObject);
+  script += "].invoke(";
+  script += js_string_literal(page_api::kChannelFetchFullName);
+  script += ", null, { headers: { ";
+  script += js_string_literal(page_api::kChannelDataIdHeader);
+  script += ": ";
+  script += js_string_literal(std::to_string(data_id));
+  script += " } }).then(function (response) { ";
+  script += then_statement;
+  script += " }, function (error) { console.error(error); });";
+  return script;
+}
+
+Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, std::string_view webview_label,
+                          ChannelBody body, const DeliveryStatement& statement) {
+  if (body.kind == ChannelBody::Kind::kJson && body.json_text.size() <= kDirectJsonLimit) {
+    auto value = script_json(body.json_text);
+    if (!value) return value.take_error();
+    host.evaluate_script(webview_label, statement(*value));
+    return success();
+  }
+  if (body.kind == ChannelBody::Kind::kBytes && body.bytes.size() < kDirectRawLimit) {
+    host.evaluate_script(webview_label,
+                         statement("new Uint8Array(" + byte_array_expression(body.bytes) + ").buffer"));
+    return success();
+  }
+  auto data_id = queue.push(std::move(body));
+  if (!data_id) return fail(std::string(ChannelDataQueue::kFullText));
+  host.evaluate_script(webview_label, fetch_script(*data_id, statement("response")));
+  return success();
+}
+
+}  // namespace tarnwick::bridge

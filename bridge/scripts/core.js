@@ -1,0 +1,94 @@
+// The bridge object's callback registry, invoke and convertFileSrc.
+(function () {
+  const bridge = window.__TARNWICK_BRIDGE__;
+  const osName = __TEMPLATE_os_name__;
+  const protocolScheme = __TEMPLATE_protocol_scheme__;
+
+  // Callback id -> wrapper function.
+  const callbacks = new Map();
+
+  function randomId() {
+    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+  }
+
+  function transformCallback(callback, once = false) {
+    const id = randomId();
+    callbacks.set(id, (data) => {
+      if (once) {
+        unregisterCallback(id);
+      }
+      return callback && callback(data);
+    });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, data) {
+    const callback = callbacks.get(id);
+    if (callback) {
+      callback(data);
+    } else {
+      console.warn(
+        `Tarnwick: no callback is registered under id ${id}. This happens when the page was ` +
+          'reloaded while a native operation was still running.',
+      );
+    }
+  }
+
+  // Sending steps that wait for ipc to appear, and the timer that polls for it.
+  const waiting = [];
+  let waitTimer = null;
+
+  function whenIpcReady(step) {
+    if (bridge.ipc) {
+      step();
+      return;
+    }
+    waiting.push(step);
+    if (waitTimer === null) {
+      waitTimer = setInterval(() => {
+        if (!bridge.ipc) {
+          return;
+        }
+        clearInterval(waitTimer);
+        waitTimer = null;
+        for (const queued of waiting.splice(0)) {
+          queued();
+        }
+      }, 50);
+    }
+  }
+
+  function invoke(cmd, payload = {}, options) {
+    return new Promise((resolve, reject) => {
+      const callback = transformCallback((data) => {
+        resolve(data);
+        unregisterCallback(error);
+      }, true);
+      const error = transformCallback((data) => {
+        reject(data);
+        unregisterCallback(callback);
+      }, true);
+      const message = { cmd, callback, error, payload, options };
+      whenIpcReady(() => bridge.ipc(message));
+    });
+  }
+
+  function convertFileSrc(filePath, protocol = 'asset') {
+    const path = encodeURIComponent(filePath);
+    if (osName === 'windows') {
+      return `${protocolScheme}://${protocol}.localhost/${path}`;
+    }
+    return `${protocol}://localhost/${path}`;
+  }
+
+  Object.defineProperty(bridge, 'convertFileSrc', { value: convertFileSrc });
+  Object.defineProperty(bridge, 'transformCallback', { value: transformCallback });
+  Object.defineProperty(bridge, 'unregisterCallback', { value: unregisterCallback });
+  Object.defineProperty(bridge, 'runCallback', { value: runCallback });
+  Object.defineProperty(bridge, 'callbacks', { value: callbacks });
+  Object.defineProperty(bridge, 'invoke', { value: invoke });
+})();

@@ -1,0 +1,172 @@
+#include "bridge/transport.h"
+
+#include "base/json.h"
+#include "bridge/body_delivery.h"
+#include "bridge/endpoint_request_parser.h"
+#include "bridge/page_api.h"
+#include "bridge/posted_message.h"
+#include "bridge/script_escape.h"
+
+namespace tarnwick::bridge {
+namespace {
+
+Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// Every endpoint answer lets the page read it, and its status header, across origins.
+EndpointResponse endpoint_response(int status) {
+  EndpointResponse response;
+  response.status = status;
+  response.headers.set("Access-Control-Allow-Origin", "*");
+  response.headers.set("Access-Control-Expose-Headers", std::string(page_api::kResponseStatusHeader));
+  return response;
+}
+
+EndpointResponse text_response(int status, std::string_view text) {
+  EndpointResponse response = endpoint_response(status);
+  response.headers.set("Content-Type", "text/plain");
+  response.body = to_bytes(text);
+  return response;
+}
+
+EndpointResponse outcome_response(CallOutcome outcome) {
+  EndpointResponse response = endpoint_response(200);
+  switch (outcome.kind) {
+    case CallOutcome::Kind::kOkJson:
+      response.headers.set("Content-Type", "application/json");
+      response.headers.set(page_api::kResponseStatusHeader, "ok");
+      response.body = to_bytes(outcome.json_text);
+      break;
+    case CallOutcome::Kind::kOkBytes:
+      response.headers.set("Content-Type", "application/octet-stream");
+      response.headers.set(page_api::kResponseStatusHeader, "ok");
+      response.body = std::move(outcome.bytes);
+      break;
+    case CallOutcome::Kind::kError:
+      response.headers.set("Content-Type", "application/json");
+      response.headers.set(page_api::kResponseStatusHeader, "error");
+      response.body = to_bytes(dump_json(outcome.error_value));
+      break;
+  }
+  return response;
+}
+
+// Turns the outcome of a call posted as a message into the script that settles it on the page.
+class MessageReply {
+ public:
+  MessageReply(BridgeHost& host, ChannelDataQueue& queue, std::string webview_label,
+               std::uint32_t callback, std::uint32_t error, bool queued_delivery_allowed)
+      : m_host(host),
+        m_queue(queue),
+        m_webview_label(std::move(webview_label)),
+        m_callback(callback),
+        m_error(error),
+        m_queued_delivery_allowed(queued_delivery_allowed) {}
+
+  void operator()(CallOutcome outcome) {
+    auto sent = send(std::move(outcome));
+    if (sent) return;
+    auto script = result_script(m_error, dump_json(Json(sent.error())));
+    if (script) m_host.evaluate_script(m_webview_label, std::move(script).value());
+  }
+
+ private:
+  Result<void> send(CallOutcome outcome) {
+    switch (outcome.kind) {
+      case CallOutcome::Kind::kError:
+        return evaluate(result_script(m_error, dump_json(outcome.error_value)));
+      case CallOutcome::Kind::kOkJson: {
+        const bool structured = !outcome.json_text.empty() &&
+                                (outcome.json_text.front() == '{' || outcome.json_text.front() == '[');
+        if (structured && m_queued_delivery_allowed) {
+          return deliver(ChannelBody::json(std::move(outcome.json_text)));
+        }
+        return evaluate(result_script(m_callback, outcome.json_text));
+      }
+      case CallOutcome::Kind::kOkBytes:
+        if (m_queued_delivery_allowed) return deliver(ChannelBody::raw(std::move(outcome.bytes)));
+        return evaluate(result_script(m_callback, byte_array_expression(outcome.bytes)));
+    }
+    return success();
+  }
+
+  Result<void> evaluate(Result<std::string> script) {
+    if (!script) return script.take_error();
+    m_host.evaluate_script(m_webview_label, std::move(script).value());
+    return success();
+  }
+
+  Result<void> deliver(ChannelBody body) {
+    const std::uint32_t callback = m_callback;
+    return deliver_body(m_host, m_queue, m_webview_label, std::move(body),
+                        [callback](std::string_view value) { return run_callback_script(callback, value); });
+  }
+
+  BridgeHost& m_host;
+  ChannelDataQueue& m_queue;
+  std::string m_webview_label;
+  std::uint32_t m_callback;
+  std::uint32_t m_error;
+  bool m_queued_delivery_allowed;
+};
+
+}  // namespace
+
+Transport::Transport(BridgeHost& host, Dispatcher& dispatcher, ChannelDataQueue& queue)
+    : m_host(host), m_dispatcher(dispatcher), m_queue(queue) {}
+
+void Transport::handle_endpoint_request(std::string_view window_label, std::string_view webview_label,
+                                        EndpointRequest request, EndpointResponder respond) {
+  if (request.method == "OPTIONS") {
+    EndpointResponse response = endpoint_response(200);
+    response.headers.set("Access-Control-Allow-Headers", "*");
+    respond(std::move(response));
+    return;
+  }
+  if (request.method != "POST") {
+    respond(text_response(405, "only POST and OPTIONS are allowed"));
+    return;
+  }
+  if (!m_host.has_webview(webview_label)) {
+    respond(text_response(500, "failed to acquire webview reference"));
+    return;
+  }
+  auto call = parse_endpoint_request(request);
+  if (!call) {
+    respond(text_response(500, call.error()));
+    return;
+  }
+  call->window_label = std::string(window_label);
+  call->webview_label = std::string(webview_label);
+  m_dispatcher.dispatch(std::move(call).value(),
+                        Responder([respond = std::move(respond)](CallOutcome outcome) {
+                          respond(outcome_response(std::move(outcome)));
+                        }));
+}
+
+void Transport::handle_posted_message(std::string_view window_label, std::string_view webview_label,
+                                      std::string_view message, std::string document_url) {
+  if (!m_host.has_webview(webview_label)) return;
+  auto posted = read_posted_message(message);
+  if (!posted) {
+    m_host.evaluate_script(webview_label, console_error_script(posted.error()));
+    return;
+  }
+  PageCall call;
+  call.command = std::move(posted->cmd);
+  call.callback = posted->callback;
+  call.error = posted->error;
+  call.url = std::move(document_url);
+  call.body = std::move(posted->payload);
+  call.headers = std::move(posted->headers);
+  call.invoke_key = std::move(posted->invoke_key);
+  call.window_label = std::string(window_label);
+  call.webview_label = std::string(webview_label);
+
+  const bool queued_delivery_allowed =
+      call.command != page_api::kChannelFetchFullName && !posted->custom_protocol_ipc_blocked;
+  MessageReply reply(m_host, m_queue, call.webview_label, call.callback, call.error,
+                     queued_delivery_allowed);
+  m_dispatcher.dispatch(std::move(call), Responder(std::move(reply)));
+}
+
+}  // namespace tarnwick::bridge

@@ -1,0 +1,35 @@
+// The host end of the two routes by which pages call commands: requests to the web view's
+// "ipc" custom protocol, and JSON messages posted through the web view's message channel.
+// Turns each into a PageCall for the dispatcher and the outcome back into a reply.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bridge/bridge_host.h"
+#include "bridge/channel_data_queue.h"
+#include "bridge/dispatcher.h"
+#include "bridge/endpoint.h"
+
+namespace tarnwick::bridge {
+
+// Lives for the application's life. The handle_* members run on the main thread; the replies
+// they arrange may be sent from any thread. The references must outlive it.
+class Transport {
+ public:
+  Transport(BridgeHost& host, Dispatcher& dispatcher, ChannelDataQueue& queue);
+
+  // One request to the command endpoint of the web view with this label.
+  void handle_endpoint_request(std::string_view window_label, std::string_view webview_label,
+                               EndpointRequest request, EndpointResponder respond);
+  // One message posted by the document at document_url in the web view with this label.
+  void handle_posted_message(std::string_view window_label, std::string_view webview_label,
+                             std::string_view message, std::string document_url);
+
+ private:
+  BridgeHost& m_host;
+  Dispatcher& m_dispatcher;
+  ChannelDataQueue& m_queue;
+};
+
+}  // namespace tarnwick::bridge

@@ -1,0 +1,326 @@
+// tarnwick_standin: a loopback stand-in for the Tarnwick web service. It serves the pages under
+// site/ (the product pages at "/" and "/mini", and the test pages under "/test/") and a small
+// report API through which the test pages tell the end-to-end tests what happened in the program.
+// The HTTP library answers requests on its own worker threads; the main thread listens, and one
+// more thread waits for SIGINT or SIGTERM and stops the server.
+#include <httplib.h>
+#include <pthread.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "examples/service/page_overrides.h"
+#include "examples/service/report_log.h"
+#include "examples/service/site_files.h"
+#include "examples/service/standin_options.h"
+
+#ifndef TARNWICK_STANDIN_SITE_DIR
+#define TARNWICK_STANDIN_SITE_DIR "site"
+#endif
+
+namespace tarnwick::standin {
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 1 << 20;
+constexpr std::string_view kJson = "application/json; charset=utf-8";
+constexpr std::string_view kText = "text/plain; charset=utf-8";
+
+std::string_view status_text(int status) {
+  switch (status) {
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 413:
+      return "Payload Too Large";
+    default:
+      return status >= 500 ? "Server Error" : "Error";
+  }
+}
+
+// Writes one whole line to standard output at once and flushes it, whichever thread calls.
+void print_line(const std::string& line) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string to_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void answer_json(httplib::Response& response, int status, const nlohmann::json& value) {
+  response.status = status;
+  response.set_content(to_text(value), std::string(kJson));
+}
+
+void answer_error(httplib::Response& response, int status, const std::string& message) {
+  answer_json(response, status, nlohmann::json{{"error", message}});
+}
+
+// Every answer is fresh: the pages change while the program runs against them.
+void forbid_caching(httplib::Response& response) {
+  if (!response.has_header("Cache-Control")) {
+    response.set_header("Cache-Control", "no-store");
+  }
+}
+
+// Parses a request body as JSON; nothing when it is not JSON.
+std::optional<nlohmann::json> body_json(const httplib::Request& request) {
+  nlohmann::json value = nlohmann::json::parse(request.body, nullptr, false);
+  if (value.is_discarded()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+class StandinServer {
+ public:
+  explicit StandinServer(StandinOptions options) : m_options(std::move(options)) {}
+
+  httplib::Server& http() { return m_server; }
+
+  Result<void> configure() {
+    for (const auto& [path, target] : m_options.overrides) {
+      if (Result<void> added = m_overrides.set(path, target); !added) {
+        return fail("--override " + path + "=" + target + ": " + added.error());
+      }
+    }
+    // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
+    // stand-in share the port and split the reports between the two.
+    m_server.set_socket_options([](socket_t socket) {
+      int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    m_server.set_payload_max_length(kMaxBodyBytes);
+    m_server.set_keep_alive_timeout(1);
+    m_server.set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& response) { forbid_caching(response); });
+    m_server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+      if (response.body.empty()) {
+        response.set_content(std::to_string(response.status) + " " +
+                                 std::string(status_text(response.status)) + "\n",
+                             std::string(kText));
+      }
+      forbid_caching(response);
+    });
+    if (m_options.log_requests) {
+      m_server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        std::cerr << request.method << ' ' << request.path << ' ' << response.status << std::endl;
+      });
+    }
+    add_report_routes();
+    add_override_routes();
+    m_server.Get(".*", handler(&StandinServer::serve_site));
+    return success();
+  }
+
+ private:
+  using Method = void (StandinServer::*)(const httplib::Request&, httplib::Response&);
+
+  // A route handler that calls one of this server's methods.
+  httplib::Server::Handler handler(Method method) {
+    return [this, method](const httplib::Request& request, httplib::Response& response) {
+      (this->*method)(request, response);
+    };
+  }
+
+  void add_report_routes() {
+    m_server.Post("/__report", handler(&StandinServer::add_report));
+    m_server.Get("/__reports", handler(&StandinServer::list_reports));
+    m_server.Post("/__reports/clear", handler(&StandinServer::clear_reports));
+  }
+
+  void add_override_routes() {
+    m_server.Get("/__overrides", handler(&StandinServer::list_overrides));
+    m_server.Post("/__overrides", handler(&StandinServer::set_override));
+    m_server.Post("/__overrides/clear", handler(&StandinServer::clear_overrides));
+  }
+
+  void add_report(const httplib::Request& request, httplib::Response& response) {
+    std::optional<nlohmann::json> report = body_json(request);
+    if (!report) {
+      answer_error(response, 400, "the report is not JSON");
+      return;
+    }
+    print_line(to_text(*report));
+    const std::size_t count = m_reports.append(std::move(*report));
+    answer_json(response, 200, nlohmann::json{{"count", count}});
+  }
+
+  void list_reports(const httplib::Request& request, httplib::Response& response) {
+    std::optional<std::string> kind;
+    if (request.has_param("kind")) {
+      kind = request.get_param_value("kind");
+    }
+    answer_json(response, 200, m_reports.list(kind));
+  }
+
+  void clear_reports(const httplib::Request&, httplib::Response& response) {
+    m_reports.clear();
+    answer_json(response, 200, nlohmann::json{{"count", 0}});
+  }
+
+  void list_overrides(const httplib::Request&, httplib::Response& response) {
+    answer_json(response, 200, m_overrides.to_json());
+  }
+
+  void clear_overrides(const httplib::Request&, httplib::Response& response) {
+    m_overrides.clear();
+    answer_json(response, 200, m_overrides.to_json());
+  }
+
+  void set_override(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<nlohmann::json> body = body_json(request);
+    if (!body || !body->is_object() || !body->contains("path") || !(*body)["path"].is_string()) {
+      answer_error(response, 400, "expected {\"path\": \"/\", \"target\": \"/test/...\"}");
+      return;
+    }
+    const std::string& path = (*body)["path"].get_ref<const std::string&>();
+    const auto target = body->find("target");
+    Result<void> changed = success();
+    if (target == body->end() || target->is_null()) {
+      changed = m_overrides.remove(path);
+    } else if (target->is_string()) {
+      changed = m_overrides.set(path, target->get_ref<const std::string&>());
+    } else {
+      changed = fail("target must be a text or null");
+    }
+    if (!changed) {
+      answer_error(response, 400, changed.error());
+      return;
+    }
+    answer_json(response, 200, m_overrides.to_json());
+  }
+
+  void serve_site(const httplib::Request& request, httplib::Response& response) {
+    if (request.path.starts_with("/__")) {
+      response.status = 404;
+      return;
+    }
+    std::string path = request.path;
+    std::string query;
+    const std::optional<PageOverride> page = m_overrides.find(request.path);
+    if (page) {
+      path = page->target_path;
+      query = page->query;
+    }
+    Result<std::filesystem::path> relative = site_relative_path(path);
+    if (!relative) {
+      answer_error(response, 400, relative.error());
+      return;
+    }
+    const std::optional<std::filesystem::path> file = find_site_file(m_options.root, *relative);
+    if (!file) {
+      response.status = 404;
+      return;
+    }
+    Result<std::string> content = read_file(*file);
+    if (!content) {
+      answer_error(response, 500, content.error());
+      return;
+    }
+    const std::string_view type = content_type_for(*file);
+    if (page && type.starts_with("text/html")) {
+      *content = with_page_query(*content, query);
+    }
+    response.status = 200;
+    response.set_content(std::move(*content), std::string(type));
+  }
+
+  StandinOptions m_options;
+  httplib::Server m_server;
+  ReportLog m_reports;
+  PageOverrides m_overrides;
+};
+
+int run(const StandinOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.root, error)) {
+    std::cerr << "tarnwick_standin: the site folder " << options.root << " does not exist\n";
+    return 1;
+  }
+
+  // SIGINT and SIGTERM are taken by a waiting thread rather than a handler; they are blocked here,
+  // before any thread starts, so that every thread inherits the mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  StandinServer server(options);
+  if (Result<void> configured = server.configure(); !configured) {
+    std::cerr << "tarnwick_standin: " << configured.error() << "\n";
+    return 2;
+  }
+  httplib::Server& http = server.http();
+  int port = options.port;
+  const bool bound = port == 0 ? (port = http.bind_to_any_port(options.host)) > 0
+                               : http.bind_to_port(options.host, port);
+  if (!bound) {
+    std::cerr << "tarnwick_standin: cannot listen on " << options.host << " port " << options.port
+              << "\n";
+    return 1;
+  }
+
+  // A stop that comes before the listening loop has started is not seen by it, so the waiter
+  // repeats the stop until the loop has ended.
+  std::atomic<bool> finished = false;
+  std::thread signal_waiter([&http, &finished, stop_signals] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    while (!finished) {
+      http.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+
+  const std::string host =
+      options.host.find(':') == std::string::npos ? options.host : "[" + options.host + "]";
+  print_line("tarnwick_standin: serving " + options.root.string() + " on http://" + host + ":" +
+             std::to_string(port) + "/");
+  const bool listened = http.listen_after_bind();
+  finished = true;
+  // When listening ended without a signal, this wakes the waiter; otherwise it is discarded.
+  pthread_kill(signal_waiter.native_handle(), SIGTERM);
+  signal_waiter.join();
+  return listened ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace tarnwick::standin
+
+int main(int argc, char** argv) {
+  using tarnwick::standin::parse_options;
+  using tarnwick::standin::usage_text;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  tarnwick::Result<tarnwick::standin::StandinOptions> options =
+      parse_options(args, TARNWICK_STANDIN_SITE_DIR);
+  if (!options) {
+    std::cerr << "tarnwick_standin: " << options.error() << "\n\n" << usage_text();
+    return 2;
+  }
+  if (options->show_help) {
+    std::cout << usage_text();
+    return 0;
+  }
+  return tarnwick::standin::run(*options);
+}

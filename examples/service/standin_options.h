@@ -1,0 +1,36 @@
+// The command line of the stand-in service. Pure functions; any thread may call them.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+
+namespace tarnwick::standin {
+
+struct StandinOptions {
+  static constexpr int kDefaultPort = 8765;
+
+  std::string host = "127.0.0.1";  // a loopback address: 127.x.y.z, ::1 or localhost
+  int port = kDefaultPort;         // 0 lets the system choose; the chosen port is printed
+  std::filesystem::path root;      // the site folder
+  bool log_requests = false;       // one line per request on standard error
+  bool show_help = false;
+  // Page path and target ("/", "/test/run.html?script=labels") of each --override.
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+// Reads the arguments after the program name. Options take their value as the next argument or
+// after "=": --port N, --host ADDR, --root DIR, --override PATH=TARGET; flags --log and --help.
+// `default_root` is the site folder when --root is absent.
+Result<StandinOptions> parse_options(std::span<const std::string_view> args,
+                                     const std::filesystem::path& default_root);
+
+// The usage text printed by --help and after a bad command line.
+std::string_view usage_text();
+
+}  // namespace tarnwick::standin

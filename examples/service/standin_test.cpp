@@ -1,0 +1,271 @@
+// Tests of the stand-in service's request-path checks, file lookup, report log, page overrides
+// and command line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "examples/service/page_overrides.h"
+#include "examples/service/report_log.h"
+#include "examples/service/site_files.h"
+#include "examples/service/standin_options.h"
+
+namespace tarnwick::standin {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StandinSitePaths, NormalisesRequestPaths) {
+  const struct {
+    std::string_view request;
+    std::string_view relative;
+  } cases[] = {
+      {"/", ""},
+      {"/mini", "mini"},
+      {"/mini/", "mini"},
+      {"//test//run.html", "test/run.html"},
+      {"/...", "..."},      // a name, not a step up
+      {"/..%2f", "..%2f"},  // already decoded by the server: a plain name here
+      {"/a.b/c..d", "a.b/c..d"},
+  };
+  for (const auto& c : cases) {
+    Result<fs::path> relative = site_relative_path(c.request);
+    ASSERT_TRUE(relative) << c.request << ": " << relative.error();
+    EXPECT_EQ(relative->generic_string(), c.relative) << c.request;
+  }
+}
+
+TEST(StandinSitePaths, RejectsTraversalAndOddCharacters) {
+  const std::vector<std::string_view> requests = {"",
+                                                  "mini",
+                                                  "/..",
+                                                  "/../etc/passwd",
+                                                  "/a/../b",
+                                                  "/a/..",
+                                                  "/./a",
+                                                  "/a/./b",
+                                                  "/a\\..\\b",
+                                                  "/a\\b",
+                                                  std::string_view("/a\0b", 4),
+                                                  "/a\x01",
+                                                  "/a\x7f",
+                                                  "/a\nb"};
+  for (std::string_view request : requests) {
+    EXPECT_FALSE(site_relative_path(request)) << "accepted " << request;
+  }
+}
+
+class StandinSiteFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_base = fs::temp_directory_path() / ("standin_test_" + std::to_string(::getpid()));
+    fs::remove_all(m_base);
+    fs::create_directories(m_base / "site/mini");
+    fs::create_directories(m_base / "site/empty");
+    write(m_base / "site/index.html", "root");
+    write(m_base / "site/mini/index.html", "mini");
+    write(m_base / "site/app.css", "css");
+    write(m_base / "secret.txt", "secret");
+    fs::create_symlink(m_base / "secret.txt", m_base / "site/leak.txt");
+    fs::create_directory_symlink(m_base, m_base / "site/up");
+  }
+  void TearDown() override { fs::remove_all(m_base); }
+
+  static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+  std::optional<std::string> lookup(std::string_view request) const {
+    Result<fs::path> relative = site_relative_path(request);
+    if (!relative) {
+      return std::nullopt;
+    }
+    const std::optional<fs::path> file = find_site_file(m_base / "site", *relative);
+    if (!file) {
+      return std::nullopt;
+    }
+    Result<std::string> content = read_file(*file);
+    return content ? std::optional<std::string>(*content) : std::nullopt;
+  }
+
+  fs::path m_base;
+};
+
+TEST_F(StandinSiteFiles, FindsFilesAndFolderIndexes) {
+  EXPECT_EQ(lookup("/"), "root");
+  EXPECT_EQ(lookup("/mini"), "mini");
+  EXPECT_EQ(lookup("/mini/"), "mini");
+  EXPECT_EQ(lookup("/mini/index.html"), "mini");
+  EXPECT_EQ(lookup("/app.css"), "css");
+}
+
+TEST_F(StandinSiteFiles, FindsNothingMissingOrOutsideTheSite) {
+  EXPECT_EQ(lookup("/missing.html"), std::nullopt);
+  EXPECT_EQ(lookup("/empty"), std::nullopt);  // a folder without index.html
+  EXPECT_EQ(lookup("/app.css/x"), std::nullopt);
+  EXPECT_EQ(lookup("/leak.txt"), std::nullopt);       // a link to a file outside the site
+  EXPECT_EQ(lookup("/up/secret.txt"), std::nullopt);  // a link to a folder outside the site
+  EXPECT_EQ(find_site_file(m_base / "no-such-site", ""), std::nullopt);
+}
+
+TEST(StandinSiteFilesShipped, ProductAndTestPagesExist) {
+  const fs::path site = TARNWICK_STANDIN_SITE_DIR;
+  for (std::string_view request :
+       {"/", "/mini", "/app.css", "/app.js", "/quotes.js", "/test/run.html", "/test/report.js",
+        "/test/links.html", "/test/labels.js", "/test/open-mini.js", "/test/invoke.js",
+        "/test/cookie-set.js", "/test/cookie-read.js", "/test/notify.js", "/test/permission.js",
+        "/test/landed.html", "/mini/mini.js", "/mini/mini.css", "/mark.svg"}) {
+    Result<fs::path> relative = site_relative_path(request);
+    ASSERT_TRUE(relative);
+    EXPECT_TRUE(find_site_file(site, *relative)) << request;
+  }
+}
+
+TEST(StandinContentTypes, ByExtension) {
+  const struct {
+    std::string_view file;
+    std::string_view type;
+  } cases[] = {
+      {"index.html", "text/html; charset=utf-8"},
+      {"A.HTML", "text/html; charset=utf-8"},
+      {"app.css", "text/css; charset=utf-8"},
+      {"app.js", "text/javascript; charset=utf-8"},
+      {"mark.svg", "image/svg+xml"},
+      {"data.json", "application/json; charset=utf-8"},
+      {"icon.png", "image/png"},
+      {"README", "application/octet-stream"},
+      {"archive.tar.gz", "application/octet-stream"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(content_type_for(c.file), c.type) << c.file;
+  }
+}
+
+TEST(StandinReportLog, KeepsOrderDropsOldestAndFiltersByKind) {
+  ReportLog log(3);
+  EXPECT_EQ(log.append({{"kind", "a"}, {"n", 1}}), 1u);
+  log.append({{"kind", "b"}, {"n", 2}});
+  log.append("not an object");
+  EXPECT_EQ(log.append({{"kind", "a"}, {"n", 4}}), 3u);  // drops n=1
+
+  const nlohmann::json all = log.list();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0]["n"], 2);
+  EXPECT_EQ(all[1], "not an object");
+  EXPECT_EQ(all[2]["n"], 4);
+
+  const nlohmann::json only_a = log.list("a");
+  ASSERT_EQ(only_a.size(), 1u);
+  EXPECT_EQ(only_a[0]["n"], 4);
+  log.append({{"kind", 7}});
+  EXPECT_EQ(log.list("7").size(), 0u);
+
+  log.clear();
+  EXPECT_EQ(log.list(), nlohmann::json::array());
+}
+
+TEST(StandinPageOverrides, MatchesNormalisedPathsAndSplitsTheQuery) {
+  PageOverrides overrides;
+  ASSERT_TRUE(overrides.set("/mini/", "/test/run.html?script=cookie-read&x=1"));
+  ASSERT_TRUE(overrides.set("/", "/test/links.html"));
+
+  const std::optional<PageOverride> mini = overrides.find("/mini");
+  ASSERT_TRUE(mini);
+  EXPECT_EQ(mini->target_path, "/test/run.html");
+  EXPECT_EQ(mini->query, "?script=cookie-read&x=1");
+  const std::optional<PageOverride> main_page = overrides.find("/");
+  ASSERT_TRUE(main_page);
+  EXPECT_EQ(main_page->query, "");
+  EXPECT_FALSE(overrides.find("/mini/index.html"));
+  EXPECT_EQ(overrides.to_json(),
+            (nlohmann::json{{"/", "/test/links.html"},
+                            {"/mini", "/test/run.html?script=cookie-read&x=1"}}));
+
+  ASSERT_TRUE(overrides.remove("/mini"));
+  EXPECT_FALSE(overrides.find("/mini/"));
+  overrides.clear();
+  EXPECT_FALSE(overrides.find("/"));
+}
+
+TEST(StandinPageOverrides, RejectsBadPaths) {
+  PageOverrides overrides;
+  EXPECT_FALSE(overrides.set("mini", "/test/run.html"));
+  EXPECT_FALSE(overrides.set("/mini", "/../secret.txt"));
+  EXPECT_FALSE(overrides.set("/mini", "test/run.html"));
+  EXPECT_FALSE(overrides.remove("/.."));
+  EXPECT_EQ(overrides.to_json(), nlohmann::json::object());
+}
+
+TEST(StandinPageOverrides, QueryScriptGoesIntoTheHeadAndCannotCloseIt) {
+  EXPECT_EQ(with_page_query("<html><head><title>t</title></head></html>", "?a=1"),
+            "<html><head><script>window.__standinQuery = \"?a=1\";</script><title>t</title>"
+            "</head></html>");
+  EXPECT_EQ(with_page_query("<p>x</p>", ""),
+            "<script>window.__standinQuery = \"\";</script><p>x</p>");
+  const std::string page = with_page_query("<head>", "?t=</script><script>alert(1)");
+  EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
+  EXPECT_NE(page.find("\\u003c/script>"), std::string::npos);
+}
+
+Result<StandinOptions> parse(std::vector<std::string_view> args) {
+  return parse_options(args, "/default/site");
+}
+
+TEST(StandinOptionsTest, DefaultsAndValues) {
+  Result<StandinOptions> defaults = parse({});
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->host, "127.0.0.1");
+  EXPECT_EQ(defaults->port, 8765);
+  EXPECT_EQ(defaults->root, "/default/site");
+  EXPECT_FALSE(defaults->log_requests);
+
+  Result<StandinOptions> given =
+      parse({"--port", "0", "--host=::1", "--root", "/srv/site", "--log", "--override",
+             "/mini=/test/run.html?script=a=b", "--override=/=/test/links.html"});
+  ASSERT_TRUE(given) << given.error();
+  EXPECT_EQ(given->port, 0);
+  EXPECT_EQ(given->host, "::1");
+  EXPECT_EQ(given->root, "/srv/site");
+  EXPECT_TRUE(given->log_requests);
+  ASSERT_EQ(given->overrides.size(), 2u);
+  EXPECT_EQ(given->overrides[0].first, "/mini");
+  EXPECT_EQ(given->overrides[0].second, "/test/run.html?script=a=b");
+  EXPECT_EQ(given->overrides[1].first, "/");
+  EXPECT_EQ(given->overrides[1].second, "/test/links.html");
+
+  for (std::string_view host : {"localhost", "127.0.0.1", "127.255.1.2"}) {
+    Result<StandinOptions> loopback = parse({"--host", host});
+    ASSERT_TRUE(loopback) << host;
+    EXPECT_EQ(loopback->host, host);
+  }
+}
+
+TEST(StandinOptionsTest, RejectsBadCommandLines) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--port"},
+      {"--port", "65536"},
+      {"--port", "-1"},
+      {"--port", "80x"},
+      {"--port="},
+      {"--host", "0.0.0.0"},
+      {"--host", "10.0.0.1"},
+      {"--host", "127.0.0.1."},
+      {"--host", "127.0.0"},
+      {"--host", "127.0.0.256"},
+      {"--host", "::"},
+      {"--root", ""},
+      {"--override", "/mini"},
+      {"--override", "=/test/run.html"},
+      {"--override", "/mini="},
+      {"--verbose"},
+      {"8765"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_FALSE(parse(args)) << "accepted " << (args.empty() ? "" : args.front()) << " "
+                              << (args.size() > 1 ? args[1] : "");
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::standin

@@ -1,0 +1,61 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/gtk_main_thread.h"
+#include "platform/gtk/gtk_tray.h"
+#include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/gtk_window.h"
+
+namespace tarnwick::gtk {
+
+Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
+  static bool initialised = false;
+  if (!initialised) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+      return fail("cannot open the display: GTK could not be initialised");
+    }
+    initialised = true;
+  }
+  remember_toolkit_thread();
+  return std::unique_ptr<GtkPlatform>(new GtkPlatform());
+}
+
+GtkPlatform::GtkPlatform() : m_notifier(m_runtime_folder) {}
+
+GtkPlatform::~GtkPlatform() = default;
+
+Result<std::unique_ptr<shell::NativeWindow>> GtkPlatform::create_window(
+    const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
+  if (spec.icon) m_runtime_folder.offer_product_icon(*spec.icon);
+  return std::unique_ptr<shell::NativeWindow>(std::make_unique<GtkNativeWindow>(spec, delegate));
+}
+
+Result<std::unique_ptr<shell::NativeWebView>> GtkPlatform::create_webview(
+    shell::NativeWindow& window, const shell::WebViewSpec& spec,
+    shell::WebViewDelegate& delegate) {
+  auto* gtk_window = dynamic_cast<GtkNativeWindow*>(&window);
+  if (gtk_window == nullptr) return fail("the window does not belong to the gtk backend");
+  auto webview = GtkNativeWebView::create(m_web_contexts, *gtk_window, spec, delegate);
+  if (!webview) return webview.take_error();
+  return std::unique_ptr<shell::NativeWebView>(std::move(*webview));
+}
+
+Result<std::unique_ptr<shell::NativeTray>> GtkPlatform::create_tray(
+    const shell::TraySpec& spec, shell::TrayDelegate& delegate) {
+  auto tray = GtkNativeTray::create(m_runtime_folder, spec, delegate);
+  if (!tray) return tray.take_error();
+  return std::unique_ptr<shell::NativeTray>(std::move(*tray));
+}
+
+}  // namespace tarnwick::gtk
+
+namespace tarnwick::shell {
+
+Result<std::unique_ptr<Platform>> create_platform() {
+  auto platform = gtk::GtkPlatform::create();
+  if (!platform) return platform.take_error();
+  return std::unique_ptr<Platform>(std::move(*platform));
+}
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,268 @@
+#include "platform/gtk/gtk_tray.h"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/gtk/gtk_runtime_folder.h"
+
+// What the tray host reports, and the tray events the shell receives for it.
+//
+// With the StatusNotifierItem protocol the program never sees the mouse over its icon: the
+// host (a panel of the desktop) draws the icon, handles the buttons and opens the exported
+// menu by itself. AppIndicator icons are menu icons: a left or right click makes the host open
+// the menu, and a middle click makes it call SecondaryActivate. So:
+//
+//   the host opens the menu (AboutToShow on the menu's root, or its "opened" event; once per
+//   opening)                             -> Click, left button, down; then Click, left, up
+//   SecondaryActivate (middle click)     -> Click, middle button, down; then Click, middle, up
+//     (the library activates the first enabled menu item for it; an activation that no
+//     "clicked" event from the host announced is this one, not a choice of the item)
+//   a menu item chosen ("clicked")       -> on_menu_item(its id)
+//   scrolling over the icon              -> nothing
+//
+// The first line makes a click on the icon bring up the main window as it does on Windows,
+// where a click both reports the button and opens the menu. DoubleClick, Enter, Move and Leave
+// are never reported: the protocol does not carry them. The menu-on-left/right-click settings
+// cannot be honoured: the host always opens the menu. The tooltip is shown as the item's title
+// (this protocol's AppIndicator flavour has no tooltip property) and as the icon's accessible
+// description. Positions are the pointer's position when the report is made.
+
+namespace tarnwick::gtk {
+namespace {
+
+constexpr char kItemIdKey[] = "tarnwick-menu-item-id";
+// Two reports of one opening (AboutToShow, then "opened") closer than this are one click.
+constexpr std::int64_t kOneOpeningMicroseconds = 1'000'000;
+
+std::string next_tray_id() {
+  static std::atomic<unsigned> counter{0};
+  return "tarnwick-tray-" + std::to_string(++counter);
+}
+
+// A name for the icon files that only characters safe in a file name make up.
+std::string file_stem(const std::string& id) {
+  std::string stem;
+  for (char c : id) stem += g_ascii_isalnum(c) || c == '-' || c == '_' ? c : '_';
+  return stem;
+}
+
+// Disconnects our handlers from `widget` and everything in it.
+void disconnect_tree(GtkWidget* widget, void* self) {
+  g_signal_handlers_disconnect_by_data(widget, self);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_foreach(GTK_CONTAINER(widget), &disconnect_tree, self);
+  }
+}
+
+// Destroys a menu we built, without any of our handlers hearing it go.
+void release_menu(GtkWidget* menu, void* self) {
+  disconnect_tree(menu, self);
+  gtk_widget_destroy(menu);
+  g_object_unref(menu);
+}
+
+shell::PhysicalPoint pointer_position() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return {};
+  double x = 0;
+  double y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  return {x, y};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& folder,
+                                                             const shell::TraySpec& spec,
+                                                             shell::TrayDelegate& delegate) {
+  std::unique_ptr<GtkNativeTray> tray(
+      new GtkNativeTray(folder, spec.id.empty() ? next_tray_id() : spec.id, delegate));
+  auto icon_file = tray->write_icon(spec.icon);
+  if (!icon_file) return icon_file.take_error();
+  auto folder_path = folder.path();
+  if (!folder_path) return folder_path.take_error();
+  const std::string icon_name = std::filesystem::path(*icon_file).stem().string();
+
+  tray->m_indicator = app_indicator_new_with_path(tray->m_id.c_str(), icon_name.c_str(),
+                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                  folder_path->c_str());
+  if (tray->m_indicator == nullptr) return fail("cannot create the tray icon");
+  tray->m_icon_file = *icon_file;
+  auto tooltip = tray->set_tooltip(spec.tooltip);
+  if (!tooltip) return tooltip.take_error();
+  auto menu = tray->set_menu(spec.menu);
+  if (!menu) return menu.take_error();
+  app_indicator_set_status(tray->m_indicator, APP_INDICATOR_STATUS_ACTIVE);
+  return tray;
+}
+
+GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string id, shell::TrayDelegate& delegate)
+    : m_folder(folder), m_id(std::move(id)), m_delegate(delegate) {}
+
+GtkNativeTray::~GtkNativeTray() {
+  forget_menu_root();
+  if (m_indicator != nullptr) {
+    app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(m_indicator);
+  }
+  if (m_menu != nullptr) {
+    release_menu(m_menu, this);
+  }
+  if (!m_icon_file.empty()) std::remove(m_icon_file.c_str());
+}
+
+Result<std::string> GtkNativeTray::write_icon(const shell::RgbaImage& icon) {
+  return m_folder.write_png(file_stem(m_id) + "-" + std::to_string(++m_icon_serial), icon);
+}
+
+Result<void> GtkNativeTray::set_icon(shell::RgbaImage icon) {
+  auto file = write_icon(icon);
+  if (!file) return file.take_error();
+  const std::string name = std::filesystem::path(*file).stem().string();
+  app_indicator_set_icon_full(m_indicator, name.c_str(), m_tooltip ? m_tooltip->c_str() : "");
+  if (!m_icon_file.empty()) std::remove(m_icon_file.c_str());
+  m_icon_file = std::move(*file);
+  return success();
+}
+
+Result<void> GtkNativeTray::set_tooltip(std::optional<std::string> tooltip) {
+  m_tooltip = std::move(tooltip);
+  const char* text = m_tooltip ? m_tooltip->c_str() : "";
+  app_indicator_set_title(m_indicator, text);
+  const std::string name = std::filesystem::path(m_icon_file).stem().string();
+  app_indicator_set_icon_full(m_indicator, name.c_str(), text);
+  return success();
+}
+
+Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
+  GtkWidget* menu = gtk_menu_new();
+  g_object_ref_sink(menu);
+  GtkWidget* secondary_target = nullptr;
+  for (const shell::MenuItemSpec& spec : items) {
+    // A plain label, without mnemonics, so the text shows exactly as given.
+    GtkWidget* item = gtk_menu_item_new_with_label(spec.label.c_str());
+    g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(spec.id.c_str()), g_free);
+    gtk_widget_set_sensitive(item, spec.enabled);
+    g_signal_connect(item, "activate", G_CALLBACK(&on_item_activate), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    if (secondary_target == nullptr && spec.enabled) secondary_target = item;
+  }
+  gtk_widget_show_all(menu);
+
+  forget_menu_root();
+  app_indicator_set_menu(m_indicator, GTK_MENU(menu));
+  // The library activates this item on a middle click, without a "clicked" event from the
+  // host before it; on_item_activate tells the two apart.
+  app_indicator_set_secondary_activate_target(m_indicator, secondary_target);
+  m_secondary_target = secondary_target;
+
+  if (m_menu != nullptr) {
+    release_menu(m_menu, this);
+  }
+  m_menu = menu;
+  watch_menu_root();
+  return success();
+}
+
+Result<void> GtkNativeTray::set_visible(bool visible) {
+  app_indicator_set_status(m_indicator,
+                           visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+  return success();
+}
+
+void GtkNativeTray::watch_menu_root() {
+  DbusmenuServer* server = nullptr;
+  g_object_get(m_indicator, "dbus-menu-server", &server, nullptr);
+  if (server == nullptr) return;
+  DbusmenuMenuitem* root = nullptr;
+  g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+  g_object_unref(server);
+  if (root == nullptr) return;
+  m_menu_root = root;  // the reference g_object_get gave us
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW,
+                   G_CALLBACK(&on_root_about_to_show), this);
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&on_root_event), this);
+  for (GList* child = dbusmenu_menuitem_get_children(root); child != nullptr;
+       child = child->next) {
+    g_signal_connect(child->data, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&on_item_event),
+                     this);
+  }
+}
+
+void GtkNativeTray::forget_menu_root() {
+  if (m_menu_root == nullptr) return;
+  for (GList* child = dbusmenu_menuitem_get_children(m_menu_root); child != nullptr;
+       child = child->next) {
+    g_signal_handlers_disconnect_by_data(child->data, this);
+  }
+  g_signal_handlers_disconnect_by_data(m_menu_root, this);
+  g_object_unref(m_menu_root);
+  m_menu_root = nullptr;
+  m_menu_open = false;
+}
+
+void GtkNativeTray::menu_opening() {
+  const std::int64_t now = g_get_monotonic_time();
+  if (m_menu_open && now - m_menu_opened_at < kOneOpeningMicroseconds) return;
+  m_menu_open = true;
+  m_menu_opened_at = now;
+  report_click(shell::MouseButton::kLeft);
+}
+
+void GtkNativeTray::report_click(shell::MouseButton button) {
+  shell::TrayEvent event;
+  event.kind = shell::TrayEvent::Kind::kClick;
+  event.button = button;
+  event.position = pointer_position();
+  event.state = shell::ButtonState::kDown;
+  m_delegate.on_tray_event(event);
+  event.state = shell::ButtonState::kUp;
+  m_delegate.on_tray_event(event);
+}
+
+void GtkNativeTray::on_item_activate(GtkWidget* item, void* self) {
+  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
+  if (id == nullptr) return;
+  auto* tray = static_cast<GtkNativeTray*>(self);
+  const bool chosen_by_host = tray->m_host_clicked_item;
+  tray->m_host_clicked_item = false;
+  if (item == tray->m_secondary_target && !chosen_by_host) {
+    tray->report_click(shell::MouseButton::kMiddle);
+    return;
+  }
+  tray->m_menu_open = false;  // choosing an item closes the menu
+  tray->m_delegate.on_menu_item(id);
+}
+
+int GtkNativeTray::on_item_event(DbusmenuMenuitem*, const char* name, GVariant*, unsigned,
+                                 void* self) {
+  if (g_strcmp0(name, "clicked") == 0) static_cast<GtkNativeTray*>(self)->m_host_clicked_item = true;
+  return FALSE;  // the item handles the event as usual, which activates the GtkMenuItem
+}
+
+int GtkNativeTray::on_root_about_to_show(DbusmenuMenuitem*, void* self) {
+  static_cast<GtkNativeTray*>(self)->menu_opening();
+  return FALSE;
+}
+
+int GtkNativeTray::on_root_event(DbusmenuMenuitem*, const char* name, GVariant*, unsigned,
+                                 void* self) {
+  auto* tray = static_cast<GtkNativeTray*>(self);
+  const std::string event = name != nullptr ? name : "";
+  if (event == "opened") {
+    tray->menu_opening();
+  } else if (event == "closed") {
+    tray->m_menu_open = false;
+  }
+  return FALSE;  // the menu item handles the event as usual
+}
+
+}  // namespace tarnwick::gtk

@@ -1,0 +1,72 @@
+// A tray icon of the gtk backend: an AppIndicator (the StatusNotifierItem protocol, through
+// ayatana-appindicator) whose menu is a GtkMenu that the library exports over D-Bus. The tray
+// host on the desktop draws the icon and opens the menu; this class turns what the host tells
+// the program into the seam's tray events (see gtk_tray.cpp for the mapping).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+typedef struct _AppIndicator AppIndicator;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
+typedef struct _GVariant GVariant;
+
+namespace tarnwick::gtk {
+
+class RuntimeFolder;
+
+// Main thread only. The icon is in the tray from creation until the object goes.
+class GtkNativeTray : public shell::NativeTray {
+ public:
+  static Result<std::unique_ptr<GtkNativeTray>> create(RuntimeFolder& folder,
+                                                       const shell::TraySpec& spec,
+                                                       shell::TrayDelegate& delegate);
+  ~GtkNativeTray() override;
+  GtkNativeTray(const GtkNativeTray&) = delete;
+  GtkNativeTray& operator=(const GtkNativeTray&) = delete;
+
+  Result<void> set_icon(shell::RgbaImage icon) override;
+  Result<void> set_tooltip(std::optional<std::string> tooltip) override;
+  Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
+  Result<void> set_visible(bool visible) override;
+
+ private:
+  GtkNativeTray(RuntimeFolder& folder, std::string id, shell::TrayDelegate& delegate);
+
+  // Writes the icon's PNG under a new name (hosts reload an icon only when its name changes).
+  Result<std::string> write_icon(const shell::RgbaImage& icon);
+  void watch_menu_root();
+  void forget_menu_root();
+  // The host is opening the menu: reported once per opening.
+  void menu_opening();
+  void report_click(shell::MouseButton button);
+
+  static void on_item_activate(GtkWidget* item, void* self);
+  static int on_item_event(DbusmenuMenuitem* item, const char* name, GVariant* value,
+                           unsigned timestamp, void* self);
+  static int on_root_about_to_show(DbusmenuMenuitem* root, void* self);
+  static int on_root_event(DbusmenuMenuitem* root, const char* name, GVariant* value,
+                           unsigned timestamp, void* self);
+
+  RuntimeFolder& m_folder;
+  std::string m_id;
+  shell::TrayDelegate& m_delegate;
+  AppIndicator* m_indicator = nullptr;
+  GtkWidget* m_menu = nullptr;             // holds one reference of ours
+  DbusmenuMenuitem* m_menu_root = nullptr;  // holds one reference of ours
+  std::optional<std::string> m_tooltip;
+  std::string m_icon_file;
+  unsigned m_icon_serial = 0;
+  GtkWidget* m_secondary_target = nullptr;  // an item of m_menu
+  bool m_host_clicked_item = false;         // a "clicked" event precedes this activation
+  bool m_menu_open = false;
+  std::int64_t m_menu_opened_at = 0;  // monotonic microseconds
+};
+
+}  // namespace tarnwick::gtk

@@ -1,0 +1,88 @@
+#include "platform/gtk/gtk_web_context.h"
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+#include "platform/gtk/gtk_protocol_exchange.h"
+#include "platform/gtk/gtk_webview.h"
+
+namespace tarnwick::gtk {
+namespace {
+
+constexpr char kEphemeralKey[] = "<memory>";
+constexpr char kDefaultKey[] = "<default>";
+
+WebKitWebContext* make_context(const std::optional<std::string>& data_folder, bool ephemeral) {
+  WebKitWebsiteDataManager* manager = nullptr;
+  if (ephemeral) {
+    manager = webkit_website_data_manager_new_ephemeral();
+  } else if (data_folder) {
+    const std::string cache = (std::filesystem::path(*data_folder) / "cache").string();
+    manager = webkit_website_data_manager_new("base-data-directory", data_folder->c_str(),
+                                              "base-cache-directory", cache.c_str(), nullptr);
+  } else {
+    manager = webkit_website_data_manager_new(nullptr);
+  }
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  if (data_folder && !ephemeral) {
+    const std::string cookies = (std::filesystem::path(*data_folder) / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  g_object_unref(manager);  // the context keeps it
+  // Before any web process of this context starts.
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  return context;
+}
+
+}  // namespace
+
+WebContexts::~WebContexts() {
+  for (auto& [key, context] : m_contexts) g_object_unref(context);
+}
+
+Result<WebKitWebContext*> WebContexts::context_for(const std::optional<std::string>& data_folder,
+                                                   bool ephemeral,
+                                                   const std::vector<std::string>& protocols) {
+  const std::string key = ephemeral ? kEphemeralKey : data_folder.value_or(kDefaultKey);
+  auto found = m_contexts.find(key);
+  WebKitWebContext* context = nullptr;
+  if (found != m_contexts.end()) {
+    context = found->second;
+  } else {
+    context = make_context(ephemeral ? std::nullopt : data_folder, ephemeral);
+    if (context == nullptr) return fail("cannot create the web view's context");
+    m_contexts.emplace(key, context);
+  }
+  for (const std::string& name : protocols) register_protocol(context, name);
+  return context;
+}
+
+void WebContexts::register_protocol(WebKitWebContext* context, const std::string& name) {
+  if (!m_protocols[context].insert(name).second) return;
+  webkit_web_context_register_uri_scheme(context, name.c_str(), &on_protocol_request, this,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  // Pages of other origins may call it with fetch, and https pages may reach it too.
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+}
+
+void WebContexts::add_view(WebKitWebView* view, GtkNativeWebView* owner) { m_views[view] = owner; }
+
+void WebContexts::forget_view(WebKitWebView* view) { m_views.erase(view); }
+
+void WebContexts::on_protocol_request(WebKitURISchemeRequest* request, void* self) {
+  auto* contexts = static_cast<WebContexts*>(self);
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  auto found = contexts->m_views.find(view);
+  if (found == contexts->m_views.end()) {
+    answer_protocol_request(request, plain_response(500, "failed to acquire webview reference"));
+    return;
+  }
+  found->second->handle_protocol_request(request);
+}
+
+}  // namespace tarnwick::gtk

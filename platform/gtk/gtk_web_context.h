@@ -1,0 +1,50 @@
+// The web contexts that the gtk backend's web views share. Web views with the same data
+// folder share one WebKitWebContext, so the windows of the program share cookies and storage;
+// each context keeps its data in that folder. The custom protocols are registered once per
+// context, and one handler hands every request to the web view that sent it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace tarnwick::gtk {
+
+class GtkNativeWebView;
+
+// Main thread only. Outlives every web view it serves.
+class WebContexts {
+ public:
+  WebContexts() = default;
+  ~WebContexts();
+  WebContexts(const WebContexts&) = delete;
+  WebContexts& operator=(const WebContexts&) = delete;
+
+  // The context for `data_folder` (unset: the runtime's default place; `ephemeral`: one kept
+  // in memory only), made on first use with the web process sandbox on, and with every name
+  // in `protocols` registered on it.
+  Result<WebKitWebContext*> context_for(const std::optional<std::string>& data_folder,
+                                        bool ephemeral, const std::vector<std::string>& protocols);
+
+  // Routes the protocol requests of `view` to `owner` until forget_view().
+  void add_view(WebKitWebView* view, GtkNativeWebView* owner);
+  void forget_view(WebKitWebView* view);
+
+ private:
+  void register_protocol(WebKitWebContext* context, const std::string& name);
+  static void on_protocol_request(WebKitURISchemeRequest* request, void* self);
+
+  std::map<std::string, WebKitWebContext*> m_contexts;  // by data folder key; ours to unref
+  std::map<WebKitWebContext*, std::set<std::string>> m_protocols;
+  std::map<WebKitWebView*, GtkNativeWebView*> m_views;
+};
+
+}  // namespace tarnwick::gtk

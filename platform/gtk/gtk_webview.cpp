@@ -1,0 +1,211 @@
+#include "platform/gtk/gtk_webview.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "platform/gtk/gtk_main_thread.h"
+#include "platform/gtk/gtk_protocol_exchange.h"
+#include "platform/gtk/gtk_web_context.h"
+#include "platform/gtk/gtk_window.h"
+
+namespace tarnwick::gtk {
+namespace {
+
+// The name of the message handler behind window.ipc.
+constexpr char kMessageHandler[] = "ipc";
+
+// Runs before every other script of the page: window.ipc.postMessage(text) posts the text to
+// the host. The object is frozen and the property cannot be replaced.
+constexpr char kPostMessageScript[] = R"JS((function () {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers ? handlers.ipc : undefined;
+  const ipc = Object.freeze({
+    postMessage(message) {
+      (channel || window.webkit.messageHandlers.ipc).postMessage(String(message));
+    },
+  });
+  Object.defineProperty(window, 'ipc', { value: ipc, writable: false, configurable: false });
+})();
+)JS";
+
+void add_script(WebKitUserContentManager* manager, const std::string& source) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+// One request waiting for the shell's answer. It keeps the WebKit request alive; whichever
+// thread drops the last copy, the request is answered and released on the main thread, with a
+// failed load when the shell never answered.
+class PendingRequest {
+ public:
+  explicit PendingRequest(WebKitURISchemeRequest* request)
+      : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+
+  ~PendingRequest() {
+    WebKitURISchemeRequest* request = m_request;
+    const bool answered = m_answered.exchange(true);
+    run_on_toolkit_thread([request, answered] {
+      if (!answered) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED,
+                                            "the request was dropped unanswered");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+      }
+      g_object_unref(request);
+    });
+  }
+
+  void answer(bridge::EndpointResponse response) {
+    if (m_answered.exchange(true)) return;
+    WebKitURISchemeRequest* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(m_request));
+    run_on_toolkit_thread([request, response = std::move(response)] {
+      answer_protocol_request(request, response);
+      g_object_unref(request);
+    });
+  }
+
+ private:
+  WebKitURISchemeRequest* m_request;
+  std::atomic<bool> m_answered{false};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
+    WebContexts& contexts, GtkNativeWindow& window, const shell::WebViewSpec& spec,
+    shell::WebViewDelegate& delegate) {
+  if (window.destroyed()) return fail("the window is destroyed");
+  auto context = contexts.context_for(spec.data_folder, spec.incognito, spec.custom_protocols);
+  if (!context) return context.take_error();
+
+  std::unique_ptr<GtkNativeWebView> webview(new GtkNativeWebView(contexts, spec, delegate));
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webview->m_content = content;
+  g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(&on_script_message),
+                   webview.get());
+  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  add_script(content, kPostMessageScript);
+  for (const std::string& script : spec.init_scripts) add_script(content, script);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, spec.devtools);
+  if (spec.user_agent) webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
+  // Media may start playing without a user gesture.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context,
+                                            "user-content-manager", content, "settings", settings,
+                                            "website-policies", policies, nullptr));
+  g_object_unref(settings);
+  g_object_unref(policies);
+  webview->m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+  if (spec.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webview->m_view, &clear);
+  }
+  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), webview.get());
+  contexts.add_view(webview->m_view, webview.get());
+
+  window.set_content(view);
+  window.track_button_presses(view);
+  if (spec.drag_drop_enabled) window.report_file_drags_on(view);
+  gtk_widget_grab_focus(view);
+
+  webkit_web_view_load_uri(webview->m_view, spec.url.c_str());
+  return webview;
+}
+
+GtkNativeWebView::GtkNativeWebView(WebContexts& contexts, const shell::WebViewSpec& spec,
+                                   shell::WebViewDelegate& delegate)
+    : m_contexts(contexts),
+      m_delegate(delegate),
+      m_protocols(spec.custom_protocols.begin(), spec.custom_protocols.end()) {}
+
+GtkNativeWebView::~GtkNativeWebView() {
+  if (m_content != nullptr) {
+    g_signal_handlers_disconnect_by_data(m_content, this);
+    webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
+    g_object_unref(m_content);
+  }
+  if (m_view != nullptr) {
+    m_contexts.forget_view(m_view);
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    // Takes it out of its window and ends its page, unless the window's end did so already.
+    GtkWidget* view = GTK_WIDGET(m_view);
+    if (gtk_widget_get_parent(view) != nullptr) gtk_widget_destroy(view);
+    g_object_unref(m_view);
+  }
+}
+
+void GtkNativeWebView::evaluate_script(std::string script) {
+  webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::string GtkNativeWebView::url() const {
+  const char* uri = webkit_web_view_get_uri(m_view);
+  return uri != nullptr ? uri : "";
+}
+
+Result<void> GtkNativeWebView::navigate(std::string url) {
+  webkit_web_view_load_uri(m_view, url.c_str());
+  return success();
+}
+
+shell::PhysicalPosition GtkNativeWebView::position() const {
+  GtkWidget* widget = GTK_WIDGET(m_view);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  const int scale = std::max(gtk_widget_get_scale_factor(widget), 1);
+  return {allocation.x * scale, allocation.y * scale};
+}
+
+shell::PhysicalSize GtkNativeWebView::size() const {
+  GtkWidget* widget = GTK_WIDGET(m_view);
+  const int scale = std::max(gtk_widget_get_scale_factor(widget), 1);
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
+  return {static_cast<std::uint32_t>(std::max(width, 0) * scale),
+          static_cast<std::uint32_t>(std::max(height, 0) * scale)};
+}
+
+void GtkNativeWebView::handle_protocol_request(WebKitURISchemeRequest* request) {
+  const char* scheme = webkit_uri_scheme_request_get_scheme(request);
+  const std::string protocol = scheme != nullptr ? scheme : "";
+  if (m_protocols.count(protocol) == 0) {
+    answer_protocol_request(request, plain_response(404, "unknown protocol " + protocol));
+    return;
+  }
+  auto pending = std::make_shared<PendingRequest>(request);
+  m_delegate.on_protocol_request(
+      protocol, read_protocol_request(request),
+      [pending](bridge::EndpointResponse response) { pending->answer(std::move(response)); });
+}
+
+void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                         void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* text = value != nullptr ? jsc_value_to_string(value) : nullptr;
+  std::string message = text != nullptr ? text : "";
+  g_free(text);
+  webview->m_delegate.on_message_posted(std::move(message), webview->url());
+}
+
+void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* self) {
+  if (load_event != WEBKIT_LOAD_FINISHED) return;
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  webview->m_delegate.on_load_finished(webview->url());
+}
+
+}  // namespace tarnwick::gtk

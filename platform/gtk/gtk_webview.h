@@ -1,0 +1,60 @@
+// The web view of a gtk window: a WebKitWebView filling its GtkWindow. It injects the page
+// scripts, defines window.ipc for the posted-message route, and hands custom-protocol requests,
+// posted messages and finished loads to its delegate.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "shell/platform.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
+
+namespace tarnwick::gtk {
+
+class GtkNativeWindow;
+class WebContexts;
+
+// Main thread only. Released by the shell before its window; destroying it removes the web
+// view from the window.
+class GtkNativeWebView : public shell::NativeWebView {
+ public:
+  // Builds the web view in `window` and starts loading spec.url.
+  static Result<std::unique_ptr<GtkNativeWebView>> create(WebContexts& contexts,
+                                                          GtkNativeWindow& window,
+                                                          const shell::WebViewSpec& spec,
+                                                          shell::WebViewDelegate& delegate);
+  ~GtkNativeWebView() override;
+  GtkNativeWebView(const GtkNativeWebView&) = delete;
+  GtkNativeWebView& operator=(const GtkNativeWebView&) = delete;
+
+  void evaluate_script(std::string script) override;
+  std::string url() const override;
+  Result<void> navigate(std::string url) override;
+  shell::PhysicalPosition position() const override;
+  shell::PhysicalSize size() const override;
+
+  // A request to one of the custom protocols, sent by this web view. Called by WebContexts.
+  void handle_protocol_request(WebKitURISchemeRequest* request);
+
+ private:
+  GtkNativeWebView(WebContexts& contexts, const shell::WebViewSpec& spec,
+                   shell::WebViewDelegate& delegate);
+
+  static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
+                                void* self);
+  static void on_load_changed(WebKitWebView* view, int load_event, void* self);
+
+  WebContexts& m_contexts;
+  shell::WebViewDelegate& m_delegate;
+  std::set<std::string> m_protocols;
+  WebKitWebView* m_view = nullptr;  // holds one reference of ours
+  WebKitUserContentManager* m_content = nullptr;
+};
+
+}  // namespace tarnwick::gtk

@@ -1,0 +1,613 @@
+#include "platform/gtk/gtk_window.h"
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/gtk/gtk_image.h"
+
+namespace tarnwick::gtk {
+namespace {
+
+constexpr std::string_view kUriListTarget = "text/uri-list";
+
+int rounded(double value) { return static_cast<int>(std::lround(value)); }
+
+std::uint32_t non_negative(int value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
+
+shell::MonitorInfo describe_monitor(GdkMonitor* monitor) {
+  shell::MonitorInfo info;
+  const int scale = std::max(gdk_monitor_get_scale_factor(monitor), 1);
+  if (const char* model = gdk_monitor_get_model(monitor); model != nullptr && *model != '\0') {
+    info.name = model;
+  }
+  GdkRectangle geometry;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  GdkRectangle work_area;
+  gdk_monitor_get_workarea(monitor, &work_area);
+  info.size = {non_negative(geometry.width * scale), non_negative(geometry.height * scale)};
+  info.position = {geometry.x * scale, geometry.y * scale};
+  info.work_area = {{work_area.x * scale, work_area.y * scale},
+                    {non_negative(work_area.width * scale), non_negative(work_area.height * scale)}};
+  info.scale_factor = scale;
+  return info;
+}
+
+GdkDisplay* display_of(GtkWidget* widget) {
+  GdkDisplay* display = widget != nullptr ? gtk_widget_get_display(widget) : nullptr;
+  return display != nullptr ? display : gdk_display_get_default();
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The time of the last event the X server saw, so that focus requests are not refused as
+// stale by focus-stealing prevention.
+std::uint32_t current_server_time(GtkWidget* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)) {
+    return gdk_x11_get_server_time(gdk_window);
+  }
+#else
+  (void)window;
+#endif
+  return GDK_CURRENT_TIME;
+}
+
+}  // namespace
+
+GtkNativeWindow::GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDelegate& delegate)
+    : m_delegate(delegate) {
+  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(m_window);  // ours until the destructor, even after gtk_widget_destroy
+  gtk_widget_add_events(m_window, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK);
+
+  g_signal_connect(m_window, "delete-event", G_CALLBACK(&on_delete_event), this);
+  g_signal_connect(m_window, "destroy", G_CALLBACK(&on_destroy), this);
+  g_signal_connect(m_window, "configure-event", G_CALLBACK(&on_configure_event), this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(&on_window_state_event), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&on_focus_in), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&on_focus_out), this);
+  g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(&on_scale_factor_notify), this);
+  g_signal_connect(m_window, "realize", G_CALLBACK(&on_realize), this);
+
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings != nullptr) {
+    m_settings = g_object_ref(settings);
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(&on_theme_notify), this);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                     G_CALLBACK(&on_theme_notify), this);
+  }
+
+  apply_spec(spec);
+  m_last_scale = scale();
+  if (spec.visible) show_window(spec.focus);
+}
+
+GtkNativeWindow::~GtkNativeWindow() {
+  if (m_leave_source != 0) g_source_remove(m_leave_source);
+  for (GtkWidget* widget : m_watched) {
+    g_signal_handlers_disconnect_by_data(widget, this);
+    g_object_unref(widget);
+  }
+  if (m_settings != nullptr) {
+    g_signal_handlers_disconnect_by_data(m_settings, this);
+    g_object_unref(m_settings);
+  }
+  g_signal_handlers_disconnect_by_data(m_window, this);
+  if (!m_destroyed) gtk_widget_destroy(m_window);
+  g_object_unref(m_window);
+}
+
+void GtkNativeWindow::apply_spec(const shell::WindowSpec& spec) {
+  GtkWindow* window = GTK_WINDOW(m_window);
+  gtk_window_set_title(window, spec.title.c_str());
+  gtk_window_set_role(window, spec.label.c_str());
+  gtk_window_set_default_size(window, std::max(rounded(spec.width), 1),
+                              std::max(rounded(spec.height), 1));
+
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (spec.min_width || spec.min_height) {
+    hints |= GDK_HINT_MIN_SIZE;
+    geometry.min_width = rounded(spec.min_width.value_or(0));
+    geometry.min_height = rounded(spec.min_height.value_or(0));
+  }
+  if (spec.max_width || spec.max_height) {
+    hints |= GDK_HINT_MAX_SIZE;
+    geometry.max_width = spec.max_width ? rounded(*spec.max_width) : G_MAXINT16;
+    geometry.max_height = spec.max_height ? rounded(*spec.max_height) : G_MAXINT16;
+  }
+  if (hints != 0) {
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  }
+
+  if (spec.x && spec.y) {
+    gtk_window_move(window, rounded(*spec.x), rounded(*spec.y));
+  } else if (spec.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
+  gtk_window_set_resizable(window, spec.resizable);
+  gtk_window_set_decorated(window, spec.decorations);
+  gtk_window_set_deletable(window, spec.closable);
+  m_maximizable = spec.maximizable;
+  m_minimizable = spec.minimizable;
+  m_always_on_top = spec.always_on_top;
+  gtk_window_set_keep_above(window, spec.always_on_top);
+  gtk_window_set_keep_below(window, spec.always_on_bottom && !spec.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+  gtk_window_set_accept_focus(window, spec.focusable);
+  if (spec.visible_on_all_workspaces) gtk_window_stick(window);
+  if (spec.maximized) gtk_window_maximize(window);
+  if (spec.fullscreen) gtk_window_fullscreen(window);
+  m_theme_override = spec.theme;
+
+  if (spec.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(m_window);
+    GdkVisual* visual = screen != nullptr ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    if (visual != nullptr) gtk_widget_set_visual(m_window, visual);
+    gtk_widget_set_app_paintable(m_window, TRUE);
+  }
+  if (spec.icon) {
+    auto pixbuf = pixbuf_from_rgba(*spec.icon);
+    if (pixbuf) {
+      gtk_window_set_icon(window, *pixbuf);
+      g_object_unref(*pixbuf);
+    }
+  }
+}
+
+// Which buttons the window manager offers; GTK has calls only for some of them.
+void GtkNativeWindow::update_wm_functions() {
+  GdkWindow* gdk_window = gtk_widget_get_window(m_window);
+  if (gdk_window == nullptr) return;
+  int functions = GDK_FUNC_MOVE;
+  if (gtk_window_get_resizable(GTK_WINDOW(m_window))) functions |= GDK_FUNC_RESIZE;
+  if (m_minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (m_maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  if (gtk_window_get_deletable(GTK_WINDOW(m_window))) functions |= GDK_FUNC_CLOSE;
+  gdk_window_set_functions(gdk_window, static_cast<GdkWMFunction>(functions));
+}
+
+void GtkNativeWindow::show_window(bool focus) {
+  GtkWindow* window = GTK_WINDOW(m_window);
+  const gboolean focus_on_map = gtk_window_get_focus_on_map(window);
+  if (!focus) gtk_window_set_focus_on_map(window, FALSE);
+  gtk_widget_show(m_window);
+  if (!focus) gtk_window_set_focus_on_map(window, focus_on_map);
+}
+
+void GtkNativeWindow::set_content(GtkWidget* content) {
+  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(m_window)); old != nullptr) {
+    gtk_container_remove(GTK_CONTAINER(m_window), old);
+  }
+  gtk_container_add(GTK_CONTAINER(m_window), content);
+  gtk_widget_show(content);
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+Result<void> GtkNativeWindow::show() {
+  if (m_destroyed) return fail("the window is destroyed");
+  if (!gtk_widget_get_visible(m_window)) show_window(false);
+  return success();
+}
+
+Result<void> GtkNativeWindow::hide() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_widget_hide(m_window);
+  return success();
+}
+
+Result<void> GtkNativeWindow::set_focus() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_window_present_with_time(GTK_WINDOW(m_window), current_server_time(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::close() {
+  if (m_destroyed) return fail("the window is destroyed");
+  // Goes through delete-event, as the close button does.
+  gtk_window_close(GTK_WINDOW(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::destroy() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_widget_destroy(m_window);  // on_destroy tells the delegate
+  return success();
+}
+
+Result<void> GtkNativeWindow::maximize() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_window_maximize(GTK_WINDOW(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::unmaximize() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_window_unmaximize(GTK_WINDOW(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::minimize() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_window_iconify(GTK_WINDOW(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::unminimize() {
+  if (m_destroyed) return fail("the window is destroyed");
+  gtk_window_deiconify(GTK_WINDOW(m_window));
+  return success();
+}
+
+Result<void> GtkNativeWindow::start_dragging() {
+  if (m_destroyed) return fail("the window is destroyed");
+  if (!m_press) return fail("no mouse button is pressed on the window");
+  gtk_window_begin_move_drag(GTK_WINDOW(m_window), static_cast<int>(m_press->button),
+                             m_press->root_x, m_press->root_y, m_press->time);
+  m_press.reset();
+  return success();
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool GtkNativeWindow::is_visible() const { return !m_destroyed && gtk_widget_get_visible(m_window); }
+
+bool GtkNativeWindow::is_maximized() const {
+  return !m_destroyed && gtk_window_is_maximized(GTK_WINDOW(m_window));
+}
+
+bool GtkNativeWindow::is_focused() const {
+  return !m_destroyed && (m_focused || gtk_window_has_toplevel_focus(GTK_WINDOW(m_window)));
+}
+
+bool GtkNativeWindow::is_decorated() const { return gtk_window_get_decorated(GTK_WINDOW(m_window)); }
+
+bool GtkNativeWindow::is_resizable() const { return gtk_window_get_resizable(GTK_WINDOW(m_window)); }
+
+bool GtkNativeWindow::is_closable() const { return gtk_window_get_deletable(GTK_WINDOW(m_window)); }
+
+bool GtkNativeWindow::is_enabled() const { return gtk_widget_get_sensitive(m_window); }
+
+std::string GtkNativeWindow::title() const {
+  const char* title = gtk_window_get_title(GTK_WINDOW(m_window));
+  return title != nullptr ? title : "";
+}
+
+int GtkNativeWindow::scale() const { return std::max(gtk_widget_get_scale_factor(m_window), 1); }
+
+double GtkNativeWindow::scale_factor() const { return scale(); }
+
+shell::PhysicalSize GtkNativeWindow::inner_size() const {
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(m_window), &width, &height);
+  return {non_negative(physical(width)), non_negative(physical(height))};
+}
+
+shell::PhysicalSize GtkNativeWindow::outer_size() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(m_window);
+  if (gdk_window == nullptr || !gtk_widget_get_mapped(m_window)) return inner_size();
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk_window, &frame);
+  return {non_negative(physical(frame.width)), non_negative(physical(frame.height))};
+}
+
+shell::PhysicalPosition GtkNativeWindow::inner_position() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(m_window);
+  if (gdk_window == nullptr || !gtk_widget_get_mapped(m_window)) return outer_position();
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gdk_window, &x, &y);
+  return {physical(x), physical(y)};
+}
+
+shell::PhysicalPosition GtkNativeWindow::outer_position() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(m_window);
+  if (gdk_window == nullptr || !gtk_widget_get_mapped(m_window)) {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
+    return {physical(x), physical(y)};
+  }
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk_window, &frame);
+  return {physical(frame.x), physical(frame.y)};
+}
+
+shell::Theme GtkNativeWindow::system_theme() const {
+  if (m_settings == nullptr) return shell::Theme::kLight;
+  gboolean prefer_dark = FALSE;
+  char* theme_name = nullptr;
+  g_object_get(m_settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme_name, nullptr);
+  std::string name = theme_name != nullptr ? theme_name : "";
+  g_free(theme_name);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
+  const bool dark = prefer_dark || ends_with(name, "-dark") || ends_with(name, ":dark");
+  return dark ? shell::Theme::kDark : shell::Theme::kLight;
+}
+
+shell::Theme GtkNativeWindow::theme() const { return m_theme_override.value_or(system_theme()); }
+
+std::optional<shell::MonitorInfo> GtkNativeWindow::current_monitor() const {
+  GdkDisplay* display = display_of(m_window);
+  if (display == nullptr) return std::nullopt;
+  GdkMonitor* monitor = nullptr;
+  GdkWindow* gdk_window = gtk_widget_get_window(m_window);
+  if (gdk_window != nullptr) {
+    monitor = gdk_display_get_monitor_at_window(display, gdk_window);
+  } else {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
+    monitor = gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (monitor == nullptr) return std::nullopt;
+  return describe_monitor(monitor);
+}
+
+std::optional<shell::MonitorInfo> GtkNativeWindow::primary_monitor() const {
+  GdkDisplay* display = display_of(m_window);
+  if (display == nullptr) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  if (monitor == nullptr) return std::nullopt;
+  return describe_monitor(monitor);
+}
+
+std::vector<shell::MonitorInfo> GtkNativeWindow::available_monitors() const {
+  std::vector<shell::MonitorInfo> monitors;
+  GdkDisplay* display = display_of(m_window);
+  if (display == nullptr) return monitors;
+  const int count = gdk_display_get_n_monitors(display);
+  for (int index = 0; index < count; ++index) {
+    if (GdkMonitor* monitor = gdk_display_get_monitor(display, index); monitor != nullptr) {
+      monitors.push_back(describe_monitor(monitor));
+    }
+  }
+  return monitors;
+}
+
+Result<shell::PhysicalPoint> GtkNativeWindow::cursor_position() const {
+  GdkDisplay* display = display_of(m_window);
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return fail("there is no pointer device");
+  double x = 0;
+  double y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  int scale = 1;
+  if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, rounded(x), rounded(y))) {
+    scale = std::max(gdk_monitor_get_scale_factor(monitor), 1);
+  }
+  return shell::PhysicalPoint{x * scale, y * scale};
+}
+
+// ---- notifications from GTK -----------------------------------------------------------------
+
+void GtkNativeWindow::report_geometry() {
+  if (m_destroyed) return;
+  const shell::PhysicalSize size = inner_size();
+  if (m_last_size != size) {
+    m_last_size = size;
+    m_delegate.on_resized(size);
+  }
+  if (m_destroyed) return;
+  const shell::PhysicalPosition position = outer_position();
+  if (m_last_position != position) {
+    m_last_position = position;
+    m_delegate.on_moved(position);
+  }
+}
+
+int GtkNativeWindow::on_delete_event(GtkWidget*, GdkEvent*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  const bool allowed = window->m_delegate.on_close_requested();
+  return allowed ? FALSE : TRUE;  // FALSE lets GTK destroy the window
+}
+
+void GtkNativeWindow::on_destroy(GtkWidget*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (window->m_destroyed) return;
+  window->m_destroyed = true;
+  window->m_delegate.on_destroyed();
+}
+
+int GtkNativeWindow::on_configure_event(GtkWidget*, GdkEventConfigure*, void* self) {
+  static_cast<GtkNativeWindow*>(self)->report_geometry();
+  return FALSE;
+}
+
+int GtkNativeWindow::on_window_state_event(GtkWidget*, GdkEventWindowState* event, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  const GdkWindowState state = event->new_window_state;
+  window->m_minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  window->m_fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  if ((event->changed_mask & GDK_WINDOW_STATE_ABOVE) != 0) {
+    window->m_always_on_top = (state & GDK_WINDOW_STATE_ABOVE) != 0;
+  }
+  return FALSE;
+}
+
+int GtkNativeWindow::on_focus_in(GtkWidget*, GdkEvent*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (!window->m_focused) {
+    window->m_focused = true;
+    window->m_delegate.on_focus_changed(true);
+  }
+  return FALSE;
+}
+
+int GtkNativeWindow::on_focus_out(GtkWidget*, GdkEvent*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (window->m_focused) {
+    window->m_focused = false;
+    window->m_delegate.on_focus_changed(false);
+  }
+  return FALSE;
+}
+
+void GtkNativeWindow::on_scale_factor_notify(void*, void*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  const int scale = window->scale();
+  if (window->m_destroyed || scale == window->m_last_scale) return;
+  window->m_last_scale = scale;
+  window->m_delegate.on_scale_factor_changed(scale, window->inner_size());
+}
+
+void GtkNativeWindow::on_theme_notify(void*, void*, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  // A window with a theme of its own does not follow the system.
+  if (window->m_destroyed || window->m_theme_override) return;
+  window->m_delegate.on_theme_changed(window->system_theme());
+}
+
+void GtkNativeWindow::on_realize(GtkWidget*, void* self) {
+  static_cast<GtkNativeWindow*>(self)->update_wm_functions();
+}
+
+// ---- mouse presses, for start_dragging ------------------------------------------------------
+
+void GtkNativeWindow::track_button_presses(GtkWidget* widget) {
+  g_object_ref(widget);
+  m_watched.push_back(widget);
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(&on_button_press), this);
+  g_signal_connect(widget, "button-release-event", G_CALLBACK(&on_button_release), this);
+}
+
+int GtkNativeWindow::on_button_press(GtkWidget*, GdkEventButton* event, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS) {
+    window->m_press = MousePress{event->button, rounded(event->x_root), rounded(event->y_root),
+                                  event->time};
+  }
+  return FALSE;  // the web view still gets the press
+}
+
+int GtkNativeWindow::on_button_release(GtkWidget*, GdkEventButton*, void* self) {
+  static_cast<GtkNativeWindow*>(self)->m_press.reset();
+  return FALSE;
+}
+
+// ---- files dragged over the window ----------------------------------------------------------
+//
+// GTK reports a drag as motions, then either a leave or (leave, drop). Entering is reported
+// once the dragged paths have arrived; the leave that GTK sends just before a drop is held
+// back until the main loop is idle, and dropped when the drop follows.
+
+void GtkNativeWindow::report_file_drags_on(GtkWidget* widget) {
+  g_object_ref(widget);
+  m_watched.push_back(widget);
+  GtkTargetEntry target{const_cast<char*>(kUriListTarget.data()), 0, 0};
+  gtk_drag_dest_set(widget, static_cast<GtkDestDefaults>(0), &target, 1, GDK_ACTION_COPY);
+  g_signal_connect(widget, "drag-motion", G_CALLBACK(&on_drag_motion), this);
+  g_signal_connect(widget, "drag-leave", G_CALLBACK(&on_drag_leave), this);
+  g_signal_connect(widget, "drag-drop", G_CALLBACK(&on_drag_drop), this);
+  g_signal_connect(widget, "drag-data-received", G_CALLBACK(&on_drag_data_received), this);
+}
+
+int GtkNativeWindow::on_drag_motion(GtkWidget* widget, GdkDragContext* context, int x, int y,
+                                    unsigned time, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  window->m_drag_position = {window->physical(x), window->physical(y)};
+  if (window->m_leave_source != 0) {  // still the same drag
+    g_source_remove(window->m_leave_source);
+    window->m_leave_source = 0;
+  }
+  if (!window->m_drag_entered) {
+    window->m_drag_entered = true;
+    window->m_enter_reported = false;
+    gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget.data()), time);
+  } else if (window->m_enter_reported) {
+    shell::DragEvent event;
+    event.kind = shell::DragEvent::Kind::kOver;
+    event.position = window->m_drag_position;
+    window->m_delegate.on_drag(event);
+  }
+  gdk_drag_status(context, GDK_ACTION_COPY, time);
+  return TRUE;
+}
+
+void GtkNativeWindow::on_drag_leave(GtkWidget* widget, GdkDragContext*, unsigned, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  if (window->m_leave_source == 0) {
+    window->m_leave_source = g_idle_add(&on_deferred_drag_leave, window);
+  }
+}
+
+int GtkNativeWindow::on_deferred_drag_leave(void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  window->m_leave_source = 0;
+  if (window->m_drop_pending) return G_SOURCE_REMOVE;
+  const bool reported = window->m_enter_reported;
+  window->m_drag_entered = false;
+  window->m_enter_reported = false;
+  if (reported && !window->m_destroyed) {
+    shell::DragEvent event;
+    event.kind = shell::DragEvent::Kind::kLeave;
+    window->m_delegate.on_drag(event);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+int GtkNativeWindow::on_drag_drop(GtkWidget* widget, GdkDragContext* context, int x, int y,
+                                  unsigned time, void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (window->m_leave_source != 0) {
+    g_source_remove(window->m_leave_source);
+    window->m_leave_source = 0;
+  }
+  window->m_drag_position = {window->physical(x), window->physical(y)};
+  window->m_drop_pending = true;
+  gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget.data()), time);
+  return TRUE;
+}
+
+void GtkNativeWindow::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, int, int,
+                                            GtkSelectionData* data, unsigned, unsigned time,
+                                            void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  std::vector<std::string> paths;
+  if (char** uris = gtk_selection_data_get_uris(data); uris != nullptr) {
+    for (char** uri = uris; *uri != nullptr; ++uri) {
+      if (char* path = g_filename_from_uri(*uri, nullptr, nullptr); path != nullptr) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+  }
+  shell::DragEvent event;
+  event.paths = std::move(paths);
+  event.position = window->m_drag_position;
+  if (window->m_drop_pending) {
+    window->m_drop_pending = false;
+    window->m_drag_entered = false;
+    window->m_enter_reported = false;
+    gtk_drag_finish(context, TRUE, FALSE, time);
+    event.kind = shell::DragEvent::Kind::kDrop;
+    if (!window->m_destroyed) window->m_delegate.on_drag(event);
+  } else if (window->m_drag_entered && !window->m_enter_reported) {
+    window->m_enter_reported = true;
+    event.kind = shell::DragEvent::Kind::kEnter;
+    if (!window->m_destroyed) window->m_delegate.on_drag(event);
+  }
+}
+
+}  // namespace tarnwick::gtk

@@ -1,0 +1,56 @@
+// The headless backend's event loop: a queue of tasks run on the thread that calls run() or
+// run_until_idle(). Tests drive it either way.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "shell/platform.h"
+
+namespace tarnwick::headless {
+
+// post(), request_exit() and is_main_thread() may be called from any thread; run() and
+// run_until_idle() from one thread at a time, which becomes the main thread (until then the
+// thread that built the loop is).
+class HeadlessEventLoop : public shell::EventLoop {
+ public:
+  // What run() returns when no task and no exit request arrived within the stall timeout, so
+  // that a test that forgets to stop the loop fails instead of hanging.
+  static constexpr int kStalledExitCode = -1;
+
+  HeadlessEventLoop();
+
+  int run(std::function<void()> on_ready) override;
+  bool post(std::function<void()> task) override;
+  bool request_exit(int exit_code) override;
+  bool is_main_thread() const override;
+
+  // Runs queued tasks, and the tasks they queue, until the queue is empty; returns how many
+  // ran. Does nothing once the loop has stopped.
+  std::size_t run_until_idle();
+  // How long run() waits for work before it gives up with kStalledExitCode.
+  void set_stall_timeout(std::chrono::milliseconds timeout);
+  // Whether run() has finished; the loop then takes no more tasks.
+  bool stopped() const;
+  // The code of the first exit request, if any.
+  std::optional<int> requested_exit_code() const;
+
+ private:
+  std::optional<std::function<void()>> take_task(bool wait);
+  void discard_queue();
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_tasks;
+  std::optional<int> m_exit_code;
+  bool m_stopped = false;
+  std::thread::id m_main_thread;
+  std::chrono::milliseconds m_stall_timeout{5000};
+};
+
+}  // namespace tarnwick::headless

@@ -1,0 +1,29 @@
+// The headless backend's notifier: keeps every toast it is asked to show.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace tarnwick::headless {
+
+// Any thread; guarded by its own mutex.
+class HeadlessNotifier : public shell::Notifier {
+ public:
+  Result<void> show(const shell::ToastRequest& toast) override;
+
+  // ---- for tests ----
+  std::vector<shell::ToastRequest> shown() const;
+  // Makes every later show() fail with this text (recording nothing); nullopt heals it.
+  void set_failure(std::optional<std::string> error_text);
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<shell::ToastRequest> m_shown;
+  std::optional<std::string> m_failure;
+};
+
+}  // namespace tarnwick::headless

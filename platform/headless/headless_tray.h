@@ -1,0 +1,50 @@
+// A tray icon of the headless backend: records what the shell set on it and lets a test click
+// the icon or choose a menu item.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace tarnwick::headless {
+
+class HeadlessPlatform;
+
+// Main thread only.
+class HeadlessTray : public shell::NativeTray {
+ public:
+  HeadlessTray(HeadlessPlatform& platform, shell::TraySpec spec, shell::TrayDelegate& delegate);
+  ~HeadlessTray() override;
+
+  Result<void> set_icon(shell::RgbaImage icon) override;
+  Result<void> set_tooltip(std::optional<std::string> tooltip) override;
+  Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
+  Result<void> set_visible(bool visible) override;
+
+  // ---- for tests ----
+  const std::string& id() const { return m_spec.id; }
+  const shell::RgbaImage& icon() const { return m_spec.icon; }
+  const std::optional<std::string>& tooltip() const { return m_spec.tooltip; }
+  const std::vector<shell::MenuItemSpec>& menu() const { return m_spec.menu; }
+  const shell::TraySpec& spec() const { return m_spec; }
+  bool visible() const { return m_visible; }
+  // One press or release of a button over the icon.
+  void click(shell::MouseButton button, shell::ButtonState state);
+  // A full click: press, then release.
+  void click_and_release(shell::MouseButton button);
+  void double_click(shell::MouseButton button);
+  void enter();
+  void move();
+  void leave();
+  // The user chooses a menu item (any id; the backend does not check it).
+  void choose(std::string_view item_id);
+
+ private:
+  HeadlessPlatform& m_platform;
+  shell::TraySpec m_spec;
+  shell::TrayDelegate& m_delegate;
+  bool m_visible = true;
+};
+
+}  // namespace tarnwick::headless

@@ -1,0 +1,51 @@
+#include "platform/headless/headless_webview.h"
+
+#include <algorithm>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_window.h"
+
+namespace tarnwick::headless {
+
+HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window,
+                                 shell::WebViewSpec spec, shell::WebViewDelegate& delegate)
+    : m_platform(platform),
+      m_window(window),
+      m_spec(std::move(spec)),
+      m_delegate(delegate),
+      m_url(m_spec.url),
+      m_history{m_spec.url} {}
+
+HeadlessWebView::~HeadlessWebView() { m_platform.forget_webview(this); }
+
+void HeadlessWebView::evaluate_script(std::string script) { m_evaluated.push_back(std::move(script)); }
+
+Result<void> HeadlessWebView::navigate(std::string url) {
+  if (url.empty()) return fail("empty address");
+  m_url = url;
+  m_history.push_back(std::move(url));
+  return success();
+}
+
+shell::PhysicalSize HeadlessWebView::size() const { return m_window.inner_size(); }
+
+void HeadlessWebView::send_request(bridge::EndpointRequest request,
+                                   std::function<void(bridge::EndpointResponse)> on_response,
+                                   std::string_view protocol) {
+  const auto& registered = m_spec.custom_protocols;
+  if (std::find(registered.begin(), registered.end(), protocol) == registered.end()) {
+    bridge::EndpointResponse not_found;
+    not_found.status = 404;
+    if (on_response) on_response(std::move(not_found));
+    return;
+  }
+  m_delegate.on_protocol_request(protocol, std::move(request), std::move(on_response));
+}
+
+void HeadlessWebView::post_message(std::string message, std::optional<std::string> document_url) {
+  m_delegate.on_message_posted(std::move(message), document_url.value_or(m_url));
+}
+
+void HeadlessWebView::finish_load() { m_delegate.on_load_finished(m_url); }
+
+}  // namespace tarnwick::headless

@@ -1,0 +1,107 @@
+#include "shell/app_handle.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "shell/application.h"
+#include "shell/window_handle.h"
+
+namespace tarnwick::shell {
+namespace {
+
+// The waiting side of run_on_main_thread_and_wait and the token the posted task carries: the
+// token says "finished" when the task ran, or when it is destroyed unrun.
+struct WaitState {
+  std::mutex mutex;
+  std::condition_variable finished_changed;
+  bool finished = false;
+  bool ran = false;
+
+  void finish(bool task_ran) {
+    std::lock_guard lock(mutex);
+    if (finished) return;
+    finished = true;
+    ran = task_ran;
+    finished_changed.notify_all();
+  }
+};
+
+struct FinishToken {
+  std::shared_ptr<WaitState> state;
+  ~FinishToken() {
+    if (state) state->finish(false);
+  }
+};
+
+}  // namespace
+
+std::optional<WindowHandle> AppHandle::get_window(std::string_view label) const {
+  for (const std::string& known : m_app->window_labels()) {
+    if (known == label) return WindowHandle(*this, known);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> AppHandle::window_labels() const { return m_app->window_labels(); }
+
+Result<void> AppHandle::create_window(const config::WindowEntry& entry) const {
+  return m_app->create_window(entry);
+}
+
+NativeWindow* AppHandle::native_window(std::string_view label) const {
+  return m_app->native_window(label);
+}
+
+NativeWebView* AppHandle::native_webview(std::string_view label) const {
+  return m_app->native_webview(label);
+}
+
+Result<std::string> AppHandle::create_tray(TrayOptions options) const {
+  return m_app->create_tray(std::move(options));
+}
+
+const config::ApplicationContext& AppHandle::context() const { return m_app->context(); }
+
+const std::optional<config::RgbaImage>& AppHandle::default_window_icon() const {
+  return m_app->context().default_window_icon();
+}
+
+void AppHandle::exit(int exit_code) const { m_app->exit(exit_code); }
+
+bridge::EventService& AppHandle::events() const { return m_app->events(); }
+
+WorkerPool& AppHandle::workers() const { return m_app->workers(); }
+
+Notifier& AppHandle::notifier() const { return m_app->platform().notifier(); }
+
+Launcher& AppHandle::launcher() const { return m_app->platform().launcher(); }
+
+SystemInfo& AppHandle::system_info() const { return m_app->platform().system_info(); }
+
+bool AppHandle::is_main_thread() const { return m_app->is_main_thread(); }
+
+bool AppHandle::post_to_main_thread(std::function<void()> task) const {
+  return m_app->post(std::move(task));
+}
+
+bool AppHandle::run_on_main_thread_and_wait(std::function<void()> task) const {
+  if (m_app->is_main_thread()) {
+    task();
+    return true;
+  }
+  auto state = std::make_shared<WaitState>();
+  auto token = std::make_shared<FinishToken>();
+  token->state = state;
+  // The posted task holds the only token: running it reports success, and destroying it
+  // unrun (the loop stopped, or the application went) reports failure instead of a hang.
+  m_app->post([task = std::move(task), token = std::move(token)]() mutable {
+    task();
+    token->state->finish(true);
+  });
+  std::unique_lock lock(state->mutex);
+  state->finished_changed.wait(lock, [&state] { return state->finished; });
+  return state->ran;
+}
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,100 @@
+// The handle to the running application that commands, services, the setup hook and the tray
+// handlers receive: window lookup by label, window creation, the default window icon, the exit
+// request, the worker pool and the platform's system services. Cheap to copy.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "config/default_icon.h"
+#include "config/window_entry.h"
+#include "shell/platform.h"
+
+namespace tarnwick::config {
+class ApplicationContext;
+}
+
+namespace tarnwick::bridge {
+class EventService;
+}
+
+namespace tarnwick::shell {
+
+class Application;
+class WindowHandle;
+class WorkerPool;
+struct TrayOptions;
+
+// What the event loop answers when a task cannot reach the main thread any more.
+inline constexpr std::string_view kEventLoopStoppedText = "the event loop is not running";
+
+// A pointer to the Application: valid while the application lives (the shell joins the worker
+// pool before the application goes, so tasks on the pool may keep handles). Members say which
+// thread may call them.
+class AppHandle {
+ public:
+  AppHandle() = default;
+  explicit AppHandle(Application& application) : m_app(&application) {}
+
+  // Whether the handle names an application (a default-constructed one does not).
+  bool valid() const { return m_app != nullptr; }
+  Application& application() const { return *m_app; }
+
+  // ---- windows (any thread) ----
+  // The window with this label, if one exists now.
+  std::optional<WindowHandle> get_window(std::string_view label) const;
+  // Labels of every window, in creation order.
+  std::vector<std::string> window_labels() const;
+  // Builds a window and its web view from a window entry, as at start-up. Fails with
+  // "a window with label `<label>` already exists", "a webview with label `<label>` already
+  // exists" or the platform's error text. From another thread it waits for the main thread.
+  Result<void> create_window(const config::WindowEntry& entry) const;
+
+  // ---- main thread only ----
+  NativeWindow* native_window(std::string_view label) const;
+  NativeWebView* native_webview(std::string_view label) const;
+  // Builds a tray icon and keeps it, with its handlers, until the application ends. Returns
+  // the icon's id.
+  Result<std::string> create_tray(TrayOptions options) const;
+
+  // ---- application (any thread) ----
+  const config::ApplicationContext& context() const;
+  // The application's default window icon, if the context has one.
+  const std::optional<config::RgbaImage>& default_window_icon() const;
+  // Asks the application to exit with this code once the running task is done.
+  void exit(int exit_code) const;
+  bridge::EventService& events() const;
+  WorkerPool& workers() const;
+  Notifier& notifier() const;
+  Launcher& launcher() const;
+  SystemInfo& system_info() const;
+
+  // ---- threads (any thread) ----
+  bool is_main_thread() const;
+  // Queues a task for the main thread; false when the loop takes no more tasks. The task is
+  // dropped unrun when the application is gone by the time it would run.
+  bool post_to_main_thread(std::function<void()> task) const;
+  // Runs the task on the main thread and waits for it: at once on the main thread, otherwise
+  // through the event loop. Returns false when it could not run (the loop stopped).
+  bool run_on_main_thread_and_wait(std::function<void()> task) const;
+  // The same for a task with a result; fails with kEventLoopStoppedText when it could not run.
+  template <typename T>
+  Result<T> run_on_main_thread(std::function<Result<T>()> task) const;
+
+ private:
+  Application* m_app = nullptr;
+};
+
+template <typename T>
+Result<T> AppHandle::run_on_main_thread(std::function<Result<T>()> task) const {
+  std::optional<Result<T>> result;
+  const bool ran = run_on_main_thread_and_wait([&result, &task] { result.emplace(task()); });
+  if (!ran || !result) return fail(std::string(kEventLoopStoppedText));
+  return std::move(*result);
+}
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,446 @@
+#include "shell/application.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "base/random.h"
+#include "bridge/page_api.h"
+#include "bridge/script_assembly.h"
+#include "config/page_url.h"
+#include "shell/modules/app_module.h"
+#include "shell/modules/image_module.h"
+#include "shell/modules/menu_module.h"
+#include "shell/modules/path_module.h"
+#include "shell/modules/resources_module.h"
+#include "shell/modules/tray_module.h"
+#include "shell/modules/webview_module.h"
+#include "shell/modules/window_module.h"
+#include "shell/window_events.h"
+#include "shell/window_spec.h"
+
+namespace tarnwick::shell {
+namespace {
+
+constexpr std::size_t kInvokeKeyBytes = 16;
+constexpr int kSetupFailedExitCode = 101;
+
+// Paths travel as UTF-8 text; std::filesystem wants its own encoding on Windows.
+std::filesystem::path path_from_utf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string path_to_utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Hands a web view's protocol requests and posted messages to the transport. The backend's
+// responder is always run on the main thread, whichever thread the command answers from.
+class WebViewRouter : public WebViewDelegate {
+ public:
+  WebViewRouter(std::string label, Application& application)
+      : m_label(std::move(label)), m_application(application) {}
+
+  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
+                           bridge::EndpointResponder respond) override {
+    if (protocol != page_api::kIpcProtocol) {
+      bridge::EndpointResponse not_found;
+      not_found.status = 404;
+      if (respond) respond(std::move(not_found));
+      return;
+    }
+    Application* application = &m_application;
+    bridge::EndpointResponder on_main_thread =
+        [application, respond = std::move(respond)](bridge::EndpointResponse response) {
+          if (!respond) return;
+          if (application->is_main_thread()) {
+            respond(std::move(response));
+            return;
+          }
+          application->post([respond, response = std::move(response)]() mutable {
+            respond(std::move(response));
+          });
+        };
+    m_application.transport().handle_endpoint_request(m_label, m_label, std::move(request),
+                                                      std::move(on_main_thread));
+  }
+
+  void on_message_posted(std::string message, std::string document_url) override {
+    m_application.transport().handle_posted_message(m_label, m_label, message,
+                                                     std::move(document_url));
+  }
+
+  void on_load_finished(std::string url) override { (void)url; }
+
+ private:
+  std::string m_label;
+  Application& m_application;
+};
+
+// Hands a tray icon's events to the handlers the application gave with it.
+class TrayRouter : public TrayDelegate {
+ public:
+  TrayRouter(AppHandle app, TrayOptions options) : m_app(app), m_options(std::move(options)) {}
+
+  void on_tray_event(const TrayEvent& event) override {
+    if (m_options.on_tray_event) m_options.on_tray_event(m_app, event);
+  }
+  void on_menu_item(std::string_view item_id) override {
+    if (m_options.on_menu_item) m_options.on_menu_item(m_app, item_id);
+  }
+
+ private:
+  AppHandle m_app;
+  TrayOptions m_options;
+};
+
+}  // namespace
+
+// One window with its web view. The routers are declared first so that they outlive the native
+// objects that call them; the web view goes before its window.
+struct Application::WindowRecord {
+  std::string label;
+  std::unique_ptr<WindowEventRouter> window_router;
+  std::unique_ptr<WebViewRouter> webview_router;
+  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<NativeWebView> webview;
+
+  void release() {
+    webview.reset();
+    window.reset();
+  }
+  ~WindowRecord() { release(); }
+};
+
+struct Application::TrayRecord {
+  std::string id;
+  std::unique_ptr<TrayRouter> router;
+  std::unique_ptr<NativeTray> tray;
+  ~TrayRecord() { tray.reset(); }
+};
+
+Application::Application(config::ApplicationContext context, Platform& platform,
+                         std::size_t worker_threads, CommandHandler command_handler,
+                         SetupHook setup_hook)
+    : m_context(std::move(context)),
+      m_platform(platform),
+      m_invoke_key(random_hex(kInvokeKeyBytes)),
+      m_os_name(platform.system_info().os_name()),
+      m_command_handler(std::move(command_handler)),
+      m_setup_hook(std::move(setup_hook)),
+      m_workers(worker_threads) {
+  m_events = std::make_shared<bridge::EventService>(*this);
+  m_channel_service = std::make_shared<bridge::ChannelService>(m_channel_queue);
+  bridge::ApplicationCommandHandler app_handler = [this](bridge::CommandCall& call) {
+    return m_command_handler ? m_command_handler(handle(), call) : false;
+  };
+  m_dispatcher = std::make_unique<bridge::Dispatcher>(
+      m_invoke_key, m_context.access_authority(), m_context.frontend_base_url(), *this, m_services,
+      std::move(app_handler));
+  m_transport = std::make_unique<bridge::Transport>(*this, *m_dispatcher, m_channel_queue);
+}
+
+Application::~Application() {
+  m_workers.join();
+  release_everything();
+}
+
+Result<void> Application::assemble(std::vector<std::shared_ptr<ServiceModule>> services) {
+  // The shell's own modules, in their fixed order; the event module is the bridge's.
+  std::vector<std::shared_ptr<ServiceModule>> shell_modules;
+  auto path = std::make_shared<PathModule>(m_os_name);
+  auto window = std::make_shared<WindowModule>(m_os_name);
+  m_services.add(path);
+  m_services.add(m_events);
+  m_services.add(window);
+  shell_modules = {path,
+                   window,
+                   std::make_shared<WebviewModule>(),
+                   std::make_shared<AppModule>(),
+                   std::make_shared<ResourcesModule>(),
+                   std::make_shared<ImageModule>(),
+                   std::make_shared<MenuModule>(),
+                   std::make_shared<TrayModule>()};
+  for (std::size_t i = 2; i < shell_modules.size(); ++i) m_services.add(shell_modules[i]);
+  // The command transport's channel module, then the registered services in their order.
+  m_services.add(m_channel_service);
+  for (const auto& service : services) {
+    if (service) m_services.add(service);
+  }
+
+  m_modules = shell_modules;
+  for (const auto& service : services) {
+    if (service) m_modules.push_back(service);
+  }
+  for (const auto& module : m_modules) {
+    auto initialised = module->initialise(handle());
+    if (!initialised) return initialised.take_error();
+  }
+
+  // Page scripts: the registered services first, then the shell's path, event and window
+  // scripts (the other shell modules have none).
+  m_service_scripts.clear();
+  for (const auto& service : services) {
+    if (!service) continue;
+    std::string script = service->page_script();
+    if (!script.empty()) m_service_scripts.push_back(std::move(script));
+  }
+  m_service_scripts.push_back(path->page_script());
+  m_service_scripts.push_back(bridge::event_service_script());
+  m_service_scripts.push_back(window->page_script());
+  for (std::size_t i = 2; i < shell_modules.size(); ++i) {
+    std::string script = shell_modules[i]->page_script();
+    if (!script.empty()) m_service_scripts.push_back(std::move(script));
+  }
+  return success();
+}
+
+Result<int> Application::run() {
+  State expected = State::kBuilt;
+  if (!m_state.compare_exchange_strong(expected, State::kRunning)) {
+    return fail("the application has already run");
+  }
+  const int exit_code = m_platform.event_loop().run([this] { on_ready(); });
+  m_state = State::kExiting;
+  for (const auto& module : m_modules) module->on_exit();
+  m_workers.join();
+  release_everything();
+  m_state = State::kEnded;
+  if (m_setup_error) return fail("Failed to setup app: " + *m_setup_error);
+  return exit_code;
+}
+
+void Application::on_ready() {
+  auto result = setup();
+  if (result) return;
+  m_setup_error = result.error();
+  m_platform.event_loop().request_exit(kSetupFailedExitCode);
+}
+
+Result<void> Application::setup() {
+  for (const config::WindowEntry& entry : m_context.configuration().app.windows) {
+    if (!entry.create) continue;
+    auto created = create_window(entry);
+    if (!created) return created;
+  }
+  if (m_setup_hook) {
+    auto hooked = m_setup_hook(handle());
+    if (!hooked) return fail("error encountered during setup hook: " + hooked.error());
+  }
+  return success();
+}
+
+std::vector<std::string> Application::window_labels() const {
+  std::lock_guard lock(m_windows_mutex);
+  std::vector<std::string> labels;
+  labels.reserve(m_windows.size());
+  for (const auto& record : m_windows) labels.push_back(record->label);
+  return labels;
+}
+
+Application::WindowRecord* Application::find_record(std::string_view label) const {
+  for (const auto& record : m_windows) {
+    if (record->label == label) return record.get();
+  }
+  return nullptr;
+}
+
+NativeWindow* Application::native_window(std::string_view label) const {
+  WindowRecord* record = find_record(label);
+  return record ? record->window.get() : nullptr;
+}
+
+NativeWebView* Application::native_webview(std::string_view label) const {
+  WindowRecord* record = find_record(label);
+  return record ? record->webview.get() : nullptr;
+}
+
+Result<std::optional<std::string>> Application::prepare_data_folder(
+    const config::WindowEntry& entry) const {
+  std::filesystem::path folder;
+  const std::optional<std::string> local = m_platform.system_info().local_data_folder();
+  const std::string& identifier = m_context.configuration().identity.identifier;
+  if (entry.data_directory && path_from_utf8(*entry.data_directory).is_absolute()) {
+    folder = path_from_utf8(*entry.data_directory);
+  } else if (local) {
+    folder = path_from_utf8(*local) / path_from_utf8(identifier);
+    if (entry.data_directory) folder /= path_from_utf8(*entry.data_directory);
+  } else {
+    return std::optional<std::string>();  // the runtime's own default location
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    error.clear();
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail(error.message());
+  }
+  return std::optional<std::string>(path_to_utf8(folder));
+}
+
+Result<void> Application::create_window(const config::WindowEntry& entry) {
+  if (!is_main_thread()) {
+    return handle().run_on_main_thread<void>([this, &entry] { return create_window(entry); });
+  }
+  const std::string& label = entry.label;
+  if (!config::is_valid_window_label(label)) return fail("invalid window label `" + label + "`");
+  if (find_record(label) != nullptr) {
+    return fail("a window with label `" + label + "` already exists");
+  }
+  if (has_webview(label)) return fail("a webview with label `" + label + "` already exists");
+
+  auto page = config::resolve_page_url(entry.url, m_context.frontend_base_url());
+  if (!page) return page.take_error();
+  auto data_folder = prepare_data_folder(entry);
+  if (!data_folder) return data_folder.take_error();
+
+  auto record = std::make_unique<WindowRecord>();
+  record->label = label;
+  record->window_router = std::make_unique<WindowEventRouter>(
+      label, *m_events, [this](std::string_view gone) { window_destroyed(gone); });
+  record->webview_router = std::make_unique<WebViewRouter>(label, *this);
+
+  WindowSpec window_spec = window_spec_from_entry(entry);
+  if (const auto& icon = m_context.default_window_icon()) {
+    window_spec.icon = RgbaImage{icon->rgba, icon->width, icon->height};
+  }
+  auto window = m_platform.create_window(window_spec, *record->window_router);
+  if (!window) return window.take_error();
+  record->window = std::move(*window);
+
+  WebViewSpec webview_spec = webview_spec_from_entry(entry);
+  webview_spec.url = page->href();
+  webview_spec.data_folder = std::move(*data_folder);
+  webview_spec.runtime_folder =
+      m_context.configuration().bundle.webview_installation.runtime_folder();
+  webview_spec.custom_protocols = {std::string(page_api::kIpcProtocol)};
+  bridge::ScriptAssemblyInput scripts;
+  scripts.invoke_key = m_invoke_key;
+  scripts.os_name = m_os_name;
+  scripts.window_label = label;
+  scripts.webview_label = label;
+  scripts.https_scheme = entry.use_https_scheme;
+  scripts.freeze_prototype = m_context.configuration().security.freeze_prototype;
+  scripts.service_scripts = m_service_scripts;
+  webview_spec.init_scripts = bridge::assemble_page_scripts(scripts);
+
+  auto webview = m_platform.create_webview(*record->window, webview_spec, *record->webview_router);
+  if (!webview) return webview.take_error();  // the record's window goes with it, unannounced
+  record->webview = std::move(*webview);
+
+  {
+    std::lock_guard lock(m_windows_mutex);
+    m_windows.push_back(std::move(record));
+  }
+  m_events->emit(page_api::kEventWindowCreated, {{"label", label}});
+  m_events->emit(page_api::kEventWebviewCreated, {{"label", label}});
+  return success();
+}
+
+void Application::window_destroyed(std::string_view label) {
+  bool last = false;
+  {
+    std::lock_guard lock(m_windows_mutex);
+    auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                              [label](const auto& record) { return record->label == label; });
+    if (found == m_windows.end()) return;
+    // Kept alive until a later task: the backend is still inside its call of the router.
+    m_released.push_back(std::move(*found));
+    m_windows.erase(found);
+    last = m_windows.empty();
+  }
+  m_events->drop_webview(label);
+  post([this] { release_dead_records(); });
+  // The last window gone ends the program, as an exit request without a code (status 0).
+  if (last && m_state == State::kRunning) m_platform.event_loop().request_exit(0);
+}
+
+void Application::release_dead_records() {
+  std::vector<std::unique_ptr<WindowRecord>> dead;
+  {
+    std::lock_guard lock(m_windows_mutex);
+    dead.swap(m_released);
+  }
+}
+
+void Application::release_everything() {
+  std::vector<std::unique_ptr<WindowRecord>> windows;
+  {
+    std::lock_guard lock(m_windows_mutex);
+    windows.swap(m_windows);
+    for (auto& record : m_released) windows.push_back(std::move(record));
+    m_released.clear();
+  }
+  for (auto& record : windows) record->release();
+  windows.clear();
+  m_trays.clear();
+}
+
+Result<std::string> Application::create_tray(TrayOptions options) {
+  if (!is_main_thread()) return fail("tray icons are built on the main thread");
+  auto record = std::make_unique<TrayRecord>();
+  TraySpec spec = options.spec;
+  if (spec.id.empty()) spec.id = "tray-" + std::to_string(++m_trays_created);
+  record->id = spec.id;
+  record->router = std::make_unique<TrayRouter>(handle(), std::move(options));
+  auto tray = m_platform.create_tray(spec, *record->router);
+  if (!tray) return tray.take_error();
+  record->tray = std::move(*tray);
+  std::string id = record->id;
+  m_trays.push_back(std::move(record));
+  return id;
+}
+
+void Application::exit(int exit_code) {
+  if (m_platform.event_loop().request_exit(exit_code)) return;
+  if (m_state != State::kRunning) return;  // already ending
+  // The loop is running yet takes no request: end here, as the exit request would have.
+  if (is_main_thread()) release_everything();
+  std::exit(exit_code);
+}
+
+bool Application::post(std::function<void()> task) {
+  std::weak_ptr<int> alive = m_lifetime;
+  return m_platform.event_loop().post([alive, task = std::move(task)] {
+    if (alive.lock()) task();
+  });
+}
+
+bool Application::is_main_thread() const { return m_platform.event_loop().is_main_thread(); }
+
+bool Application::has_webview(std::string_view webview_label) const {
+  std::lock_guard lock(m_windows_mutex);
+  for (const auto& record : m_windows) {
+    if (record->label == webview_label && record->webview) return true;
+  }
+  return false;
+}
+
+void Application::evaluate_script(std::string_view webview_label, std::string script) {
+  if (is_main_thread()) {
+    if (NativeWebView* webview = native_webview(webview_label)) {
+      webview->evaluate_script(std::move(script));
+    }
+    return;
+  }
+  post([this, label = std::string(webview_label), script = std::move(script)]() mutable {
+    if (NativeWebView* webview = native_webview(label)) webview->evaluate_script(std::move(script));
+  });
+}
+
+std::vector<std::string> Application::webview_labels() const {
+  std::lock_guard lock(m_windows_mutex);
+  std::vector<std::string> labels;
+  for (const auto& record : m_windows) {
+    if (record->webview) labels.push_back(record->label);
+  }
+  return labels;
+}
+
+bool Application::is_registered_protocol(std::string_view name) const {
+  return name == page_api::kIpcProtocol;
+}
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,141 @@
+// The running application: it owns the application context, the platform objects (windows, web
+// views, tray icons), the service registry with the bridge (dispatcher, transport, channel data
+// queue, event service) and the worker pool, and it runs the event loop with its exit rules.
+// Built by Builder; main() runs it.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "bridge/bridge_host.h"
+#include "bridge/channel_data_queue.h"
+#include "bridge/channel_service.h"
+#include "bridge/dispatcher.h"
+#include "bridge/event_service.h"
+#include "bridge/service_registry.h"
+#include "bridge/transport.h"
+#include "config/application_context.h"
+#include "shell/app_handle.h"
+#include "shell/platform.h"
+#include "shell/service_module.h"
+#include "shell/tray_options.h"
+#include "shell/worker_pool.h"
+
+namespace tarnwick::shell {
+
+// Receives every page call whose name has no "plugin:" prefix; same contract as
+// bridge::ApplicationCommandHandler, with the application handle.
+using CommandHandler = std::function<bool(AppHandle app, bridge::CommandCall& call)>;
+// Runs once on the main thread when the event loop is ready, after the configured windows.
+using SetupHook = std::function<Result<void>(AppHandle app)>;
+
+// Threads: built, run and destroyed on the main thread. The BridgeHost members and the members
+// marked "any thread" may be called from any thread; the rest are main-thread only. The window
+// registry is guarded by its own mutex, held for one lookup or one change.
+class Application : public bridge::BridgeHost {
+ public:
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Runs the event loop on the calling thread until an exit request; then tells every module
+  // that the application exits, joins the worker pool and releases windows, web views and tray
+  // icons. On the first ready event it builds the configured windows (create flag set, list
+  // order) and runs the setup hook. Returns the exit code, or fails with
+  // "Failed to setup app: " and the reason when the setup step failed. Runs once.
+  Result<int> run();
+
+  AppHandle handle() { return AppHandle(*this); }
+  const config::ApplicationContext& context() const { return m_context; }
+  Platform& platform() { return m_platform; }
+  // The process's invoke key: 32 lowercase hexadecimal characters. Any thread.
+  const std::string& invoke_key() const { return m_invoke_key; }
+  // The OS name the page scripts are told. Any thread.
+  const std::string& os_name() const { return m_os_name; }
+  bridge::EventService& events() { return *m_events; }
+  bridge::ServiceRegistry& services() { return m_services; }
+  bridge::Transport& transport() { return *m_transport; }
+  bridge::Dispatcher& dispatcher() { return *m_dispatcher; }
+  WorkerPool& workers() { return m_workers; }
+  // The service modules' page scripts in injection order: registered services first, then the
+  // shell's own (path, event, window). Any thread.
+  const std::vector<std::string>& service_scripts() const { return m_service_scripts; }
+
+  // Labels of every window, in creation order. Any thread.
+  std::vector<std::string> window_labels() const;
+  NativeWindow* native_window(std::string_view label) const;
+  NativeWebView* native_webview(std::string_view label) const;
+  // See AppHandle::create_window; main thread.
+  Result<void> create_window(const config::WindowEntry& entry);
+  // See AppHandle::create_tray; main thread.
+  Result<std::string> create_tray(TrayOptions options);
+  // Asks the event loop to stop with this code. Any thread. If the loop is running but cannot
+  // take the request, releases the windows (on the main thread) and ends the process.
+  void exit(int exit_code);
+  // Queues a task for the main thread, dropped when the application is gone by then. Any thread.
+  bool post(std::function<void()> task);
+  bool is_main_thread() const;
+
+  // bridge::BridgeHost, any thread.
+  bool has_webview(std::string_view webview_label) const override;
+  void evaluate_script(std::string_view webview_label, std::string script) override;
+  std::vector<std::string> webview_labels() const override;
+  bool is_registered_protocol(std::string_view name) const override;
+
+ private:
+  friend class Builder;
+  struct WindowRecord;
+  struct TrayRecord;
+  enum class State { kBuilt, kRunning, kExiting, kEnded };
+
+  Application(config::ApplicationContext context, Platform& platform, std::size_t worker_threads,
+              CommandHandler command_handler, SetupHook setup_hook);
+
+  // Registers the shell's modules, the channel service and the services, then initialises the
+  // modules in registration order and gathers their page scripts.
+  Result<void> assemble(std::vector<std::shared_ptr<ServiceModule>> services);
+  void on_ready();
+  Result<void> setup();
+  // The window's native side is gone: forget it, and end the program after the last one.
+  void window_destroyed(std::string_view label);
+  void release_dead_records();
+  void release_everything();
+  Result<std::optional<std::string>> prepare_data_folder(const config::WindowEntry& entry) const;
+  WindowRecord* find_record(std::string_view label) const;
+
+  config::ApplicationContext m_context;
+  Platform& m_platform;
+  const std::string m_invoke_key;
+  const std::string m_os_name;
+  CommandHandler m_command_handler;
+  SetupHook m_setup_hook;
+  std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);  // posted tasks watch it
+  std::atomic<State> m_state{State::kBuilt};
+  std::optional<std::string> m_setup_error;
+
+  bridge::ServiceRegistry m_services;
+  bridge::ChannelDataQueue m_channel_queue;
+  std::shared_ptr<bridge::EventService> m_events;
+  std::shared_ptr<bridge::ChannelService> m_channel_service;
+  std::unique_ptr<bridge::Dispatcher> m_dispatcher;
+  std::unique_ptr<bridge::Transport> m_transport;
+  std::vector<std::shared_ptr<ServiceModule>> m_modules;  // initialise / on_exit order
+  std::vector<std::string> m_service_scripts;
+
+  mutable std::mutex m_windows_mutex;
+  std::vector<std::unique_ptr<WindowRecord>> m_windows;   // creation order
+  std::vector<std::unique_ptr<WindowRecord>> m_released;  // gone, released by a posted task
+  std::vector<std::unique_ptr<TrayRecord>> m_trays;
+  std::size_t m_trays_created = 0;
+
+  WorkerPool m_workers;  // last: joined first when the application goes
+};
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,402 @@
+// The seam between the portable shell and a window backend (gtk, win32, headless).
+//
+// A backend implements the abstract classes below and nothing else: it turns each request into
+// the toolkit's call and each toolkit notification into a delegate call. It decides nothing:
+// which window closes, when the program ends, what a page may call and what a window shows are
+// decided above this line, in the shell, so the headless backend tests them.
+//
+// Threads. The "main thread" is the thread that runs EventLoop::run(). Everything here is
+// main-thread only unless its comment says otherwise; the exceptions are EventLoop::post(),
+// EventLoop::request_exit(), EventLoop::is_main_thread(), Notifier, Launcher and SystemInfo,
+// which any thread may call. Backends call every delegate on the main thread, from the event
+// loop, one notification at a time, in the order the toolkit reported them.
+//
+// Units. Sizes and positions handed to a backend at creation (WindowSpec) are logical pixels;
+// everything a backend reports back (queries and notifications) is in physical pixels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "bridge/endpoint.h"
+
+namespace tarnwick::shell {
+
+// ---- plain values -------------------------------------------------------------------------
+
+struct PhysicalSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+
+struct PhysicalPosition {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
+};
+
+// A point that may fall between pixels, such as the cursor position.
+struct PhysicalPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const PhysicalPoint&, const PhysicalPoint&) = default;
+};
+
+struct PhysicalRect {
+  PhysicalPosition position;
+  PhysicalSize size;
+  friend bool operator==(const PhysicalRect&, const PhysicalRect&) = default;
+};
+
+// One display. `position` is its top-left corner in the virtual screen; `work_area` is the part
+// the taskbar or panels do not cover.
+struct MonitorInfo {
+  std::optional<std::string> name;
+  PhysicalSize size;
+  PhysicalPosition position;
+  PhysicalRect work_area;
+  double scale_factor = 1.0;
+  friend bool operator==(const MonitorInfo&, const MonitorInfo&) = default;
+};
+
+enum class Theme { kLight, kDark };
+
+// "light" or "dark".
+std::string_view to_string(Theme theme);
+
+// An image as rows of RGBA pixels, top row first, four bytes a pixel.
+struct RgbaImage {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const RgbaImage&, const RgbaImage&) = default;
+};
+
+// ---- event loop ---------------------------------------------------------------------------
+
+// The main thread's loop. One per process.
+class EventLoop {
+ public:
+  virtual ~EventLoop() = default;
+
+  // Runs the loop on the calling thread, which becomes the main thread, until request_exit().
+  // Calls `on_ready` once, on this thread, when the loop runs and before any posted task.
+  // Tasks still queued when the loop stops are destroyed unrun before run() returns. Returns
+  // the code given to request_exit().
+  virtual int run(std::function<void()> on_ready) = 0;
+
+  // Queues a task to run on the main thread. Any thread; also before run(). Returns false (and
+  // destroys the task unrun) when the loop has stopped and takes no more tasks.
+  virtual bool post(std::function<void()> task) = 0;
+
+  // Asks the loop to stop after the task that runs now; run() then returns `exit_code`. Any
+  // thread. Returns false when the loop has already stopped. The first request wins.
+  virtual bool request_exit(int exit_code) = 0;
+
+  // Whether the caller is on the main thread. Any thread.
+  virtual bool is_main_thread() const = 0;
+};
+
+// ---- windows ------------------------------------------------------------------------------
+
+// How to build one native window. Sizes and positions are logical pixels; the backend scales
+// them by the monitor's scale factor.
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  double width = 800;
+  double height = 600;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  std::optional<double> max_width;
+  std::optional<double> max_height;
+  std::optional<double> x;  // x and y together, or the system places the window
+  std::optional<double> y;
+  bool center = false;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool decorations = true;
+  bool always_on_top = false;
+  bool always_on_bottom = false;
+  bool visible = true;
+  bool focus = true;  // take the keyboard focus when shown at creation
+  bool focusable = true;
+  bool skip_taskbar = false;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool transparent = false;
+  bool shadow = true;
+  bool content_protected = false;
+  bool visible_on_all_workspaces = false;
+  std::optional<Theme> theme;  // unset: follow the system
+  std::optional<RgbaImage> icon;
+};
+
+// What happens to files dragged over a window.
+struct DragEvent {
+  enum class Kind { kEnter, kOver, kDrop, kLeave };
+  Kind kind = Kind::kEnter;
+  std::vector<std::string> paths;  // kEnter and kDrop
+  PhysicalPosition position;       // all but kLeave
+};
+
+// Implemented by the shell, one per window; called by the backend on the main thread.
+class WindowDelegate {
+ public:
+  virtual ~WindowDelegate() = default;
+  // The inner size changed.
+  virtual void on_resized(PhysicalSize inner_size) = 0;
+  // The window moved; the outer position.
+  virtual void on_moved(PhysicalPosition outer_position) = 0;
+  // The user or the system asks to close the window. Returns true to let it close: the
+  // backend then destroys it. False keeps the window as it is.
+  virtual bool on_close_requested() = 0;
+  // The native window is gone (after destroy(), an allowed close, or the system). The last
+  // call for this window; the shell releases the NativeWindow later, never inside this call.
+  virtual void on_destroyed() = 0;
+  // The window gained (true) or lost (false) the keyboard focus.
+  virtual void on_focus_changed(bool focused) = 0;
+  // The window's scale factor changed; `inner_size` is its new inner size.
+  virtual void on_scale_factor_changed(double scale_factor, PhysicalSize inner_size) = 0;
+  // The system theme that the window follows changed.
+  virtual void on_theme_changed(Theme theme) = 0;
+  // Files are dragged over the window.
+  virtual void on_drag(const DragEvent& event) = 0;
+};
+
+// One native top-level window. Main thread only. The shell owns it; destroying the object
+// destroys the native window without calling the delegate.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  // Makes a hidden window visible, without restoring, un-minimising or focusing it.
+  virtual Result<void> show() = 0;
+  virtual Result<void> hide() = 0;
+  // Brings the window to the foreground and gives it the keyboard focus.
+  virtual Result<void> set_focus() = 0;
+  // Asks to close, as the close button does: the delegate's on_close_requested decides.
+  virtual Result<void> close() = 0;
+  // Destroys the window without asking; on_destroyed follows.
+  virtual Result<void> destroy() = 0;
+  virtual Result<void> maximize() = 0;
+  virtual Result<void> unmaximize() = 0;
+  virtual Result<void> minimize() = 0;
+  virtual Result<void> unminimize() = 0;
+
+  virtual bool is_visible() const = 0;
+  virtual bool is_minimized() const = 0;
+  virtual bool is_maximized() const = 0;
+  virtual bool is_focused() const = 0;
+  virtual bool is_fullscreen() const = 0;
+  virtual bool is_decorated() const = 0;
+  virtual bool is_resizable() const = 0;
+  virtual bool is_maximizable() const = 0;
+  virtual bool is_minimizable() const = 0;
+  virtual bool is_closable() const = 0;
+  virtual bool is_enabled() const = 0;
+  virtual bool is_always_on_top() const = 0;
+  virtual std::string title() const = 0;
+
+  virtual PhysicalSize inner_size() const = 0;
+  virtual PhysicalSize outer_size() const = 0;
+  virtual PhysicalPosition inner_position() const = 0;
+  virtual PhysicalPosition outer_position() const = 0;
+  virtual double scale_factor() const = 0;
+  // The theme the window shows now ("follow the system" resolved).
+  virtual Theme theme() const = 0;
+
+  // The monitor that holds most of the window, if any.
+  virtual std::optional<MonitorInfo> current_monitor() const = 0;
+  virtual std::optional<MonitorInfo> primary_monitor() const = 0;
+  virtual std::vector<MonitorInfo> available_monitors() const = 0;
+  // The mouse cursor in the virtual screen.
+  virtual Result<PhysicalPoint> cursor_position() const = 0;
+
+  // Starts moving the window with the mouse (the press that is going on now).
+  virtual Result<void> start_dragging() = 0;
+};
+
+// ---- web views ----------------------------------------------------------------------------
+
+// How to build the one web view of a window.
+struct WebViewSpec {
+  std::string label;
+  std::string url;  // the first page to load
+  // Run in the main frame at document creation, before the page's scripts, on every
+  // navigation, in this order.
+  std::vector<std::string> init_scripts;
+  // The runtime's profile folder (created by the shell); unset: the runtime's default.
+  std::optional<std::string> data_folder;
+  // Extra browser arguments; unset: the backend's defaults for this program.
+  std::optional<std::string> browser_arguments;
+  // A fixed web view runtime folder; unset: the runtime installed on the system.
+  std::optional<std::string> runtime_folder;
+  // Custom protocols to register; requests to "<name>.localhost" go to the delegate.
+  std::vector<std::string> custom_protocols;
+  bool https_scheme = false;  // serve the custom protocols on https instead of http
+  std::optional<std::string> user_agent;
+  bool drag_drop_enabled = true;
+  bool devtools = false;
+  bool incognito = false;
+  bool transparent = false;
+};
+
+// Implemented by the shell, one per web view; called by the backend on the main thread.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  // A request to one of the registered custom protocols. `respond` is run once, always on the
+  // main thread (the shell hops there), and the backend hands the answer to the runtime.
+  virtual void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
+                                   bridge::EndpointResponder respond) = 0;
+  // A text posted by the document at `document_url` through the page's message channel.
+  virtual void on_message_posted(std::string message, std::string document_url) = 0;
+  // The document at `url` finished loading.
+  virtual void on_load_finished(std::string url) = 0;
+};
+
+// One web view filling its window. Main thread only. The shell owns it and releases it before
+// its window.
+class NativeWebView {
+ public:
+  virtual ~NativeWebView() = default;
+  // Runs a script in the main frame of the current document; its result is dropped.
+  virtual void evaluate_script(std::string script) = 0;
+  // The address of the current document.
+  virtual std::string url() const = 0;
+  virtual Result<void> navigate(std::string url) = 0;
+  // Position inside the window and size, physical pixels.
+  virtual PhysicalPosition position() const = 0;
+  virtual PhysicalSize size() const = 0;
+};
+
+// ---- tray ---------------------------------------------------------------------------------
+
+struct MenuItemSpec {
+  std::string id;
+  std::string label;
+  bool enabled = true;
+  std::optional<std::string> accelerator;
+  friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
+};
+
+struct TraySpec {
+  std::string id;
+  RgbaImage icon;
+  std::optional<std::string> tooltip;
+  std::vector<MenuItemSpec> menu;
+  bool menu_on_left_click = true;   // the menu opens when the left button is released
+  bool menu_on_right_click = true;  // likewise for the right button
+};
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+enum class ButtonState { kDown, kUp };
+
+// A mouse event on the tray icon.
+struct TrayEvent {
+  enum class Kind { kClick, kDoubleClick, kEnter, kMove, kLeave };
+  Kind kind = Kind::kClick;
+  MouseButton button = MouseButton::kLeft;  // kClick and kDoubleClick
+  ButtonState state = ButtonState::kUp;     // kClick
+  PhysicalPoint position;
+};
+
+// Implemented by the shell, one per tray icon; called by the backend on the main thread.
+class TrayDelegate {
+ public:
+  virtual ~TrayDelegate() = default;
+  virtual void on_tray_event(const TrayEvent& event) = 0;
+  // A menu item was chosen.
+  virtual void on_menu_item(std::string_view item_id) = 0;
+};
+
+// One icon in the notification area, shown from creation until the object is destroyed.
+// Main thread only.
+class NativeTray {
+ public:
+  virtual ~NativeTray() = default;
+  virtual Result<void> set_icon(RgbaImage icon) = 0;
+  virtual Result<void> set_tooltip(std::optional<std::string> tooltip) = 0;
+  virtual Result<void> set_menu(std::vector<MenuItemSpec> menu) = 0;
+  virtual Result<void> set_visible(bool visible) = 0;
+};
+
+// ---- system services ----------------------------------------------------------------------
+
+// A desktop notification, fully described; the backend only delivers it.
+struct ToastRequest {
+  std::string app_id;
+  std::string document;  // the toast description (XML on Windows), built by the caller
+  std::string title;
+  std::string body;
+  std::optional<std::string> sound;  // a named system sound
+  bool silent = false;
+};
+
+// Shows notifications. Any thread (commands call it from the worker pool); it may block.
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  virtual Result<void> show(const ToastRequest& toast) = 0;
+};
+
+// Opens links and files with the system's handlers. Any thread; it may block.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Opens `target`, passed as exactly one argument, with the default handler, or with the
+  // named program when given. Fails with the system's error text.
+  virtual Result<void> open(std::string_view target, std::optional<std::string_view> program) = 0;
+};
+
+// Facts about the system. Any thread.
+class SystemInfo {
+ public:
+  virtual ~SystemInfo() = default;
+  // The OS name the page scripts are told: "windows" or "linux".
+  virtual std::string os_name() const = 0;
+  // The OS version as text, e.g. "10.0.22631".
+  virtual std::string os_version() const = 0;
+  // The user's local application data folder; unset when it cannot be determined.
+  virtual std::optional<std::string> local_data_folder() const = 0;
+  // The running executable's full path.
+  virtual Result<std::string> executable_path() const = 0;
+};
+
+// ---- the backend --------------------------------------------------------------------------
+
+// One backend: the event loop, the factories and the system services. Created on the main
+// thread before the application; outlives it.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual EventLoop& event_loop() = 0;
+  // Builds a native window; the delegate must outlive it. Main thread.
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec,
+                                                               WindowDelegate& delegate) = 0;
+  // Builds the web view of `window`; the delegate must outlive it. Main thread.
+  virtual Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
+                                                                const WebViewSpec& spec,
+                                                                WebViewDelegate& delegate) = 0;
+  // Builds a tray icon and shows it; the delegate must outlive it. Main thread.
+  virtual Result<std::unique_ptr<NativeTray>> create_tray(const TraySpec& spec,
+                                                          TrayDelegate& delegate) = 0;
+  virtual Notifier& notifier() = 0;
+  virtual Launcher& launcher() = 0;
+  virtual SystemInfo& system_info() = 0;
+};
+
+// The backend this build links. Each backend defines it once; main thread.
+Result<std::unique_ptr<Platform>> create_platform();
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,72 @@
+#include "src/mini_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/url.h"
+#include "shell/window_handle.h"
+#include "tarnwick/build_settings.h"
+
+namespace tarnwick::app {
+namespace {
+
+constexpr std::string_view kMiniWindowTitle = "鷺影 迷你看盤";
+constexpr double kMiniWindowWidth = 320;
+constexpr double kMiniWindowHeight = 600;
+
+// The mini page: the service origin followed by "/mini", parsed each time a window is built.
+std::string mini_page_url() {
+  const std::string text = std::string(build::kServiceOrigin) + "/mini";
+  auto url = parse_url(text);
+  if (!url) {
+    std::fprintf(stderr, "static mini window URL: %s\n", url.error().c_str());
+    std::abort();
+  }
+  return url->href();
+}
+
+}  // namespace
+
+config::WindowEntry mini_window_entry() {
+  config::WindowEntry entry;
+  entry.label = std::string(kMiniWindowLabel);
+  entry.create = false;
+  entry.url = mini_page_url();
+  entry.title = std::string(kMiniWindowTitle);
+  entry.width = kMiniWindowWidth;
+  entry.height = kMiniWindowHeight;
+  entry.always_on_top = true;
+  entry.always_on_bottom = false;
+  entry.resizable = false;
+  entry.decorations = true;
+  return entry;
+}
+
+void show_and_focus(shell::AppHandle app, std::string_view label) {
+  auto window = app.get_window(label);
+  if (!window) return;
+  (void)window->show();
+  (void)window->set_focus();
+}
+
+Result<void> open_mini_window(shell::AppHandle app) {
+  if (app.get_window(kMiniWindowLabel)) {
+    show_and_focus(app, kMiniWindowLabel);
+    return success();
+  }
+  return app.create_window(mini_window_entry());
+}
+
+bool handle_application_command(shell::AppHandle app, bridge::CommandCall& call) {
+  if (call.command != kOpenMiniWindowCommand) return false;
+  auto opened = open_mini_window(app);
+  if (opened) {
+    call.responder.resolve(nullptr);
+  } else {
+    call.responder.reject(opened.error());
+  }
+  return true;
+}
+
+}  // namespace tarnwick::app

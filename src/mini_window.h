@@ -1,0 +1,35 @@
+// The mini quote-board window: the application's one page-callable command, open_mini_window,
+// and the operation behind it, which the tray's mini item runs too.
+#pragma once
+
+#include <string_view>
+
+#include "base/result.h"
+#include "bridge/service.h"
+#include "config/window_entry.h"
+#include "shell/app_handle.h"
+
+namespace tarnwick::app {
+
+inline constexpr std::string_view kMiniWindowLabel = "mini";
+inline constexpr std::string_view kMainWindowLabel = "main";
+inline constexpr std::string_view kOpenMiniWindowCommand = "open_mini_window";
+
+// The window entry of a fresh mini window: 320 x 600, always on top, fixed size, titled
+// "鷺影 迷你看盤", showing the service origin's "/mini". Ends the program when the compiled-in
+// address does not parse (it always does for a valid service origin).
+config::WindowEntry mini_window_entry();
+
+// Shows and focuses the mini window when it exists (failures of either are ignored);
+// otherwise builds a new one. Fails with the shell's error text. Main thread.
+Result<void> open_mini_window(shell::AppHandle app);
+
+// Shows the window with this label, then asks for focus; does nothing when it does not exist.
+// Failures are ignored, as every caller in the program ignores them. Main thread.
+void show_and_focus(shell::AppHandle app, std::string_view label);
+
+// The application's command handler: takes open_mini_window (whatever arguments it carries) and
+// declines every other name. Main thread.
+bool handle_application_command(shell::AppHandle app, bridge::CommandCall& call);
+
+}  // namespace tarnwick::app

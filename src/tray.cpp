@@ -1,0 +1,56 @@
+#include "src/tray.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/tray_options.h"
+#include "src/mini_window.h"
+
+namespace tarnwick::app {
+namespace {
+
+shell::MenuItemSpec menu_item(std::string_view id, std::string_view label) {
+  return shell::MenuItemSpec{std::string(id), std::string(label), /*enabled=*/true,
+                             /*accelerator=*/std::nullopt};
+}
+
+}  // namespace
+
+Result<void> setup_tray(shell::AppHandle app) {
+  shell::TrayOptions options;
+  options.spec.menu = {menu_item(kOpenItem, "開啟主視窗"), menu_item(kMiniItem, "迷你看盤視窗"),
+                       menu_item(kQuitItem, "結束")};
+
+  const auto& icon = app.default_window_icon();
+  if (!icon) {
+    // A fault, not an error: the program cannot run without its mark.
+    std::fputs("the application has no default window icon for the tray\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(101);
+  }
+  options.spec.icon = shell::RgbaImage{icon->rgba, icon->width, icon->height};
+  options.spec.tooltip = std::string(kTrayTooltip);
+  options.on_menu_item = on_tray_menu_item;
+  options.on_tray_event = on_tray_icon_event;
+
+  auto tray = app.create_tray(std::move(options));
+  if (!tray) return tray.take_error();
+  return success();
+}
+
+void on_tray_menu_item(shell::AppHandle app, std::string_view item_id) {
+  if (item_id == kOpenItem) {
+    show_and_focus(app, kMainWindowLabel);
+  } else if (item_id == kMiniItem) {
+    (void)open_mini_window(app);
+  } else if (item_id == kQuitItem) {
+    app.exit(0);
+  }
+}
+
+void on_tray_icon_event(shell::AppHandle app, const shell::TrayEvent& event) {
+  if (event.kind == shell::TrayEvent::Kind::kClick) show_and_focus(app, kMainWindowLabel);
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,198 @@
+// Starts the bridge test host and Debian's Chromium, and opens pages that carry the assembled
+// page scripts the way a web view of the program does.
+//
+// How a page is set up:
+//   - the host's assembled scripts (os "windows") are installed in order as init scripts, so
+//     they run at document creation before the page's own scripts and never appear in the DOM;
+//   - a window.ipc with postMessage is installed before them, standing in for the web view's
+//     message channel: it hands the text to the host's posted-message route;
+//   - Chromium reaches the command endpoint as http://ipc.localhost/ through a host-resolver
+//     rule that maps that name to the host's endpoint port (no proxy, no port 80);
+//   - scripts that the bridge evaluates in the web view are polled from the host and run in
+//     the page with page.evaluate, in the order the host queued them.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (error) {
+  throw new Error(
+    `playwright-core is missing in tests/browser (run scripts/install-deps): ${error.message}`,
+  );
+}
+
+const kChromiumPath = process.env.TARNWICK_CHROMIUM || '/usr/bin/chromium';
+
+function chromiumArgs(endpointPort) {
+  return [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-dev-shm-usage',
+    `--host-resolver-rules=MAP ipc.localhost 127.0.0.1:${endpointPort}`,
+  ];
+}
+
+async function startHost() {
+  const hostPath = process.env.TARNWICK_BRIDGE_TEST_HOST;
+  if (!hostPath) {
+    throw new Error('TARNWICK_BRIDGE_TEST_HOST must name the built tarnwick_bridge_test_host');
+  }
+  const child = spawn(hostPath, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const stderr = [];
+  child.stderr.on('data', (chunk) => stderr.push(chunk.toString()));
+  const lines = createInterface({ input: child.stdout });
+  const first = await Promise.race([
+    new Promise((resolve) => lines.once('line', resolve)),
+    new Promise((_, reject) => child.once('exit', (code) => reject(new Error(
+      `bridge test host exited with ${code}: ${stderr.join('')}`)))),
+  ]);
+  return { child, stderr, ...JSON.parse(first) };
+}
+
+// One host, one browser; pages are opened one at a time (the host has one web view).
+export async function startHarness() {
+  const host = await startHost();
+  let browser;
+  try {
+    // launch() gives the browser a fresh temporary profile every time.
+    browser = await chromium.launch({
+      executablePath: kChromiumPath,
+      headless: true,
+      args: chromiumArgs(host.endpointPort),
+    });
+  } catch (error) {
+    host.child.stdin.end();
+    throw error;
+  }
+  const control = host.origin;
+
+  async function hostJson(path, init) {
+    const response = await fetch(`${control}${path}`, init);
+    if (!response.ok) throw new Error(`${path}: status ${response.status}`);
+    return response.status === 204 ? null : response.json();
+  }
+
+  // One context and page per script configuration, reused: each openPage navigates it, which
+  // starts a fresh document with fresh scripts.
+  const tabs = new Map();
+
+  async function newTab({ window, webview, key, preScript }) {
+    const context = await browser.newContext();
+    await context.exposeBinding('__tarnwickTestPostMessage', async (source, text) => {
+      const url = encodeURIComponent(source.frame.url());
+      await fetch(`${control}/__host/posted-message?url=${url}`, { method: 'POST', body: text });
+    });
+    if (preScript) await context.addInitScript(preScript);
+    await context.addInitScript(() => {
+      const post = window.__tarnwickTestPostMessage;
+      Object.defineProperty(window, 'ipc', {
+        value: Object.freeze({ postMessage: (text) => void post(String(text)) }),
+      });
+    });
+    const query = new URLSearchParams();
+    if (window !== undefined) query.set('window', window);
+    if (webview !== undefined) query.set('webview', webview);
+    if (key !== undefined) query.set('key', key);
+    const scripts = await hostJson(`/__host/page-scripts?${query}`);
+    for (const script of scripts) await context.addInitScript(script);
+
+    const page = await context.newPage();
+    const tab = { context, page, consoleMessages: [], pageErrors: [], open: true };
+    page.on('console', (message) => {
+      tab.consoleMessages.push({ type: message.type(), text: message.text() });
+    });
+    page.on('pageerror', (error) => tab.pageErrors.push(error.message));
+    tab.evaluating = (async () => {
+      while (tab.open) {
+        let pending;
+        try {
+          pending = await hostJson('/__host/evaluations');
+        } catch {
+          await sleep(50);
+          continue;
+        }
+        for (const script of pending) {
+          if (!tab.open) break;
+          await page.evaluate(script).catch(() => {});
+        }
+      }
+    })();
+    return tab;
+  }
+
+  // Opens a fixture page. Options: path (may carry a query), origin (the host's service origin
+  // by default), window and webview labels and key for the scripts, and preScript, run before
+  // every injected script.
+  async function openPage(options = {}) {
+    const { path = 'blank.html', origin = control, window, webview, key, preScript } = options;
+    const config = JSON.stringify([window, webview, key, preScript]);
+    if (!tabs.has(config)) tabs.set(config, await newTab({ window, webview, key, preScript }));
+    const tab = tabs.get(config);
+    await tab.page.goto('about:blank');
+    await hostJson('/__host/reset', { method: 'POST' });
+    tab.consoleMessages.length = 0;
+    tab.pageErrors.length = 0;
+    await tab.page.goto(`${origin}/${path}`);
+    const { page, consoleMessages, pageErrors } = tab;
+    return {
+      page,
+      consoleMessages,
+      pageErrors,
+      // Calls invoke in the page; settles as { ok, value } (binary values as byte arrays).
+      invoke: (cmd, payload, invokeOptions) => page.evaluate(
+        ([c, p, o]) => window.__TARNWICK_BRIDGE__.invoke(c, p, o).then(
+          (value) => ({ ok: true, value: value instanceof ArrayBuffer ? { bytes: [...new Uint8Array(value)] } : value }),
+          (value) => ({ ok: false, value }),
+        ),
+        [cmd, payload, invokeOptions],
+      ),
+      // The page stays for the next test of the same configuration.
+      async close() {},
+    };
+  }
+
+  return {
+    origin: control,
+    pagePort: host.pagePort,
+    invokeKey: host.invokeKey,
+    openPage,
+    log: () => hostJson('/__host/log'),
+    async close() {
+      for (const tab of tabs.values()) {
+        tab.open = false;
+        await tab.evaluating;
+      }
+      await browser.close();
+      host.child.stdin.end();
+      await new Promise((resolve) => {
+        if (host.child.exitCode !== null) resolve();
+        else host.child.once('exit', resolve);
+      });
+    },
+  };
+}
+
+// Polls until check() returns a truthy value, for at most timeoutMs.
+export async function waitFor(check, timeoutMs = 5000, what = 'condition') {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(25);
+  }
+}
+
+// The endpoint requests the host saw, as "METHOD /path".
+export async function endpointRequests(harness) {
+  const log = await harness.log();
+  return log.endpoint.map((entry) => `${entry.method} ${entry.path}`);
+}

@@ -1,0 +1,65 @@
+# The gtk backend by itself, through tarnwick_gtk_smoke: a window the window manager keeps
+# above others at the asked size and title, a web view whose page reaches the ipc endpoint and
+# posts messages, script evaluation, the tray icon as a tray host sees it and uses it, a
+# notification, and the launcher.
+
+smoke="$E2E_BUILD_DIR/tests/e2e/tarnwick_gtk_smoke"
+page_title="smoke page"
+url=""
+if [[ -x "$E2E_BUILD_DIR/examples/service/tarnwick_standin" ]]; then
+  start_standin
+  url="$STANDIN_URL/test/landed.html"
+  page_title="Tarnwick test landing page"
+fi
+start_program smoke "$smoke" --artefacts "$E2E_CASE_DIR" --seconds 60 ${url:+--url "$url"}
+smoke_pid=$PROGRAM_PID
+out="$E2E_CASE_DIR/smoke.out"
+
+log "window"
+wid=$(find_window '^Tarnwick smoke') || abort "the smoke window did not appear"
+expect_eq "inner size" "$(window_size "$wid")" "480x360"
+expect_eq "title" "$(window_title "$wid")" "Tarnwick smoke 鷺影"
+expect "kept above other windows" window_has_state "$wid" ABOVE
+expect "fixed size" bash -c "! $(declare -f window_is_resizable); window_is_resizable $wid"
+
+log "web view"
+expect "page loaded" wait_for_line "$out" '^event load-finished'
+expect "endpoint answered, answer posted back" wait_for_line "$out" '^check fetch-answer ok'
+expect "script evaluated" wait_for_line "$out" "^event message eval $page_title\$"
+if [[ -n "$url" ]]; then
+  expect "request carries the page's origin" grep -qx "event origin $STANDIN_URL" "$out"
+  expect "the page reported to the stand-in" wait_until 10 bash -c \
+    "curl -s '$STANDIN_URL/__reports' | grep -q landed"
+fi
+screenshot window
+
+log "tray"
+expect "item registered" tray wait-item 10
+expect_eq "menu labels" "$(tray_labels | paste -sd '|')" "開啟主視窗|迷你看盤視窗|結束"
+expect_eq "tooltip shown as title" "$(tray_property Title)" "鷺影 台股到價提醒"
+expect "icon file exists" test -f "$(tray_property IconThemePath)/$(tray_property IconName).png"
+tray open-menu
+expect "menu opening is a left click" wait_for_line "$out" '^event tray click left up'
+tray secondary-activate
+expect "secondary activation is a middle click" wait_for_line "$out" '^event tray click middle up'
+tray click 開啟主視窗
+expect "first item chosen" wait_for_line "$out" '^event menu-item open$'
+tray click 迷你看盤視窗
+expect "second item chosen" wait_for_line "$out" '^event menu-item mini$'
+expect_eq "choosing is not a click" "$(grep -c '^event tray click' "$out")" "4"
+
+log "notifier and launcher"
+expect "worker finished" wait_for_line "$out" '^event worker done'
+expect_eq "one notification" "$(notification_count)" "1"
+expect "notification content" grep -q \
+  '"summary":"smoke title","body":"smoke body","icon":"[^"]*product.png"' "$E2E_NOTIFICATIONS"
+expect "silent notification" grep -q '"suppress-sound":"true"' "$E2E_NOTIFICATIONS"
+expect "link passed as one argument" test -f "$E2E_CASE_DIR/launched file & one argument.txt"
+
+log "in-process checks"
+expect "no in-process check failed" bash -c "! grep '^check .* FAIL' '$out'"
+
+tray click 結束
+expect_eq "quit item ends the loop with 0" "$(wait_exit "$smoke_pid" 10)" "0"
+expect "tray item gone after exit" wait_until 5 bash -c "[[ -z \$('$E2E_TRAY_HOST' items) ]]"
+finish

@@ -1,0 +1,305 @@
+// A small program that drives the gtk backend directly, without the shell: one window with a
+// web view and one tray icon. It prints one line per thing it sees ("event ...") and per check
+// it makes in-process ("check <name> ok" or "check <name> FAIL <why>"); the end-to-end case
+// gtk_backend.sh reads those lines and checks from outside what the window manager, the tray
+// host and the notification server see. It ends with status 0 when the tray's "結束" item is
+// chosen, 3 when nobody chose it within the time limit.
+//
+//   tarnwick_gtk_smoke [--url URL] [--artefacts DIR] [--seconds N]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "shell/platform.h"
+
+namespace {
+
+using namespace tarnwick;
+using namespace tarnwick::shell;
+
+constexpr char kTitle[] = "Tarnwick smoke 鷺影";
+constexpr char kTooltip[] = "鷺影 台股到價提醒";
+constexpr int kExitNobodyQuit = 3;
+
+// The page the web view shows when no --url is given: nothing but a heading.
+constexpr char kDefaultPage[] =
+    "data:text/html;charset=utf-8,<!doctype html><title>smoke page</title><h1>smoke</h1>";
+
+// evaluate_script's probe posts "eval <document title>", which the case compares with the page.
+//
+// Runs in every document before its own scripts: one POST to the ipc endpoint, whose answer
+// goes back through window.ipc.postMessage, so both routes are used.
+constexpr char kProbeScript[] = R"JS(
+document.addEventListener('DOMContentLoaded', () => {
+  fetch('ipc://localhost/' + encodeURIComponent('smoke|echo'), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'Tarnwick-Key': 'smoke-key' },
+    body: JSON.stringify({ hello: 'world' }),
+  }).then((response) => response.text().then((text) => {
+    window.ipc.postMessage('fetch ' + response.status + ' ' +
+        response.headers.get('Content-Type') + ' ' + response.headers.get('Tarnwick-Status') +
+        ' ' + text);
+  })).catch((error) => window.ipc.postMessage('fetch failed ' + error));
+});
+)JS";
+
+void say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void check(const std::string& name, bool passed, const std::string& detail = {}) {
+  say("check " + name + (passed ? " ok" : " FAIL " + detail));
+}
+
+std::string text_of(const bridge::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct Smoke;
+
+class SmokeWindow : public WindowDelegate {
+ public:
+  explicit SmokeWindow(Smoke& smoke) : m_smoke(smoke) {}
+  void on_resized(PhysicalSize size) override {
+    say("event resized " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  }
+  void on_moved(PhysicalPosition position) override {
+    say("event moved " + std::to_string(position.x) + "," + std::to_string(position.y));
+  }
+  bool on_close_requested() override {
+    say("event close-requested");
+    return true;
+  }
+  void on_destroyed() override;
+  void on_focus_changed(bool focused) override { say(focused ? "event focus" : "event blur"); }
+  void on_scale_factor_changed(double scale, PhysicalSize) override {
+    say("event scale " + std::to_string(scale));
+  }
+  void on_theme_changed(Theme theme) override { say("event theme " + std::string(to_string(theme))); }
+  void on_drag(const DragEvent&) override { say("event drag"); }
+
+ private:
+  Smoke& m_smoke;
+};
+
+class SmokePage : public WebViewDelegate {
+ public:
+  explicit SmokePage(Smoke& smoke) : m_smoke(smoke) {}
+  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
+                           bridge::EndpointResponder respond) override;
+  void on_message_posted(std::string message, std::string document_url) override;
+  void on_load_finished(std::string url) override;
+
+ private:
+  Smoke& m_smoke;
+};
+
+class SmokeTray : public TrayDelegate {
+ public:
+  explicit SmokeTray(Smoke& smoke) : m_smoke(smoke) {}
+  void on_tray_event(const TrayEvent& event) override {
+    if (event.kind != TrayEvent::Kind::kClick) {
+      say("event tray other");
+      return;
+    }
+    const char* button = event.button == MouseButton::kLeft    ? "left"
+                         : event.button == MouseButton::kRight ? "right"
+                                                               : "middle";
+    say(std::string("event tray click ") + button + " " +
+        (event.state == ButtonState::kDown ? "down" : "up"));
+  }
+  void on_menu_item(std::string_view id) override;
+
+ private:
+  Smoke& m_smoke;
+};
+
+struct Smoke {
+  std::unique_ptr<Platform> platform;
+  SmokeWindow window_delegate{*this};
+  SmokePage page_delegate{*this};
+  SmokeTray tray_delegate{*this};
+  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<NativeWebView> webview;
+  std::unique_ptr<NativeTray> tray;
+  std::string url = kDefaultPage;
+  std::filesystem::path artefacts = std::filesystem::temp_directory_path();
+  bool evaluated = false;
+  std::thread worker;
+
+  void start() {
+    WindowSpec spec;
+    spec.label = "smoke";
+    spec.title = kTitle;
+    spec.width = 480;
+    spec.height = 360;
+    spec.resizable = false;
+    spec.always_on_top = true;
+    spec.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0xc0), 16, 16};
+    auto created = platform->create_window(spec, window_delegate);
+    if (!created) return quit_with("create_window", created.error());
+    window = std::move(*created);
+    check("window-title", window->title() == kTitle, window->title());
+    check("window-always-on-top", window->is_always_on_top());
+    check("window-not-resizable", !window->is_resizable());
+    const PhysicalSize size = window->inner_size();
+    const double scale = window->scale_factor();
+    check("window-inner-size",
+          size.width == static_cast<std::uint32_t>(480 * scale) &&
+              size.height == static_cast<std::uint32_t>(360 * scale),
+          std::to_string(size.width) + "x" + std::to_string(size.height));
+    check("monitors", !window->available_monitors().empty() && window->primary_monitor());
+
+    WebViewSpec view;
+    view.label = "smoke";
+    view.url = url;
+    view.init_scripts = {kProbeScript};
+    view.custom_protocols = {"ipc"};
+    view.data_folder = (artefacts / "webview-data").string();
+    std::filesystem::create_directories(*view.data_folder);
+    auto made = platform->create_webview(*window, view, page_delegate);
+    if (!made) return quit_with("create_webview", made.error());
+    webview = std::move(*made);
+
+    TraySpec tray_spec;
+    tray_spec.id = "tarnwick-smoke";
+    tray_spec.icon = RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0x80), 32, 32};
+    tray_spec.tooltip = kTooltip;
+    tray_spec.menu = {{"open", "開啟主視窗", true, std::nullopt},
+                      {"mini", "迷你看盤視窗", true, std::nullopt},
+                      {"quit", "結束", true, std::nullopt}};
+    auto tray_made = platform->create_tray(tray_spec, tray_delegate);
+    if (!tray_made) return quit_with("create_tray", tray_made.error());
+    tray = std::move(*tray_made);
+    say("event tray created");
+
+    check_system_services();
+  }
+
+  // The notifier and the launcher from a worker thread, as commands call them.
+  void check_system_services() {
+    const std::filesystem::path target = artefacts / "launched file & one argument.txt";
+    worker = std::thread([this, target] {
+      ToastRequest toast;
+      toast.app_id = "com.tarnwick.desktop";
+      toast.title = "smoke title";
+      toast.body = "smoke body";
+      toast.silent = true;
+      auto shown = platform->notifier().show(toast);
+      check("notifier-show", shown.ok(), shown.error());
+
+      auto launched = platform->launcher().open(target.string(), std::string_view("touch"));
+      check("launcher-program", launched.ok(), launched.error());
+      auto missing = platform->launcher().open("https://example.invalid/",
+                                               std::string_view("tarnwick-no-such-program"));
+      check("launcher-missing-program",
+            !missing.ok() && missing.error() == "No such file or directory (os error 2)",
+            missing.error());
+      platform->event_loop().post([] { say("event worker done"); });
+    });
+  }
+
+  void quit_with(const std::string& step, const std::string& error) {
+    check(step, false, error);
+    platform->event_loop().request_exit(1);
+  }
+};
+
+void SmokeWindow::on_destroyed() {
+  say("event destroyed");
+  m_smoke.platform->event_loop().request_exit(0);
+}
+
+void SmokePage::on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
+                                    bridge::EndpointResponder respond) {
+  say("event request " + request.method + " " + request.path);
+  if (request.method == "OPTIONS") {
+    bridge::EndpointResponse preflight;
+    preflight.headers.set("Access-Control-Allow-Headers", "*");
+    preflight.headers.set("Access-Control-Allow-Origin", "*");
+    respond(std::move(preflight));
+    return;
+  }
+  check("request-protocol", protocol == "ipc", std::string(protocol));
+  check("request-path", request.path == "/smoke%7Cecho", request.path);
+  check("request-body", text_of(request.body) == R"({"hello":"world"})", text_of(request.body));
+  check("request-key-header", request.headers.get("Tarnwick-Key") == "smoke-key");
+  check("request-content-type",
+        request.headers.get("Content-Type").value_or("").starts_with("application/json"),
+        std::string(request.headers.get("Content-Type").value_or("(none)")));
+  say("event origin " + std::string(request.headers.get("Origin").value_or("(none)")));
+  // Answered later from another thread, as asynchronous commands do.
+  std::thread([respond = std::move(respond)] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bridge::EndpointResponse response;
+    response.headers.set("Content-Type", "application/json");
+    response.headers.set("Tarnwick-Status", "ok");
+    response.headers.set("Access-Control-Allow-Origin", "*");
+    response.headers.set("Access-Control-Expose-Headers", "Tarnwick-Status");
+    const std::string body = R"({"echo":"world"})";
+    response.body.assign(body.begin(), body.end());
+    respond(std::move(response));
+  }).detach();
+}
+
+void SmokePage::on_message_posted(std::string message, std::string document_url) {
+  say("event message " + message);
+  if (message.starts_with("fetch ")) {
+    check("fetch-answer", message == R"(fetch 200 application/json ok {"echo":"world"})", message);
+    check("message-document-url", document_url == m_smoke.webview->url(), document_url);
+  }
+}
+
+void SmokePage::on_load_finished(std::string url) {
+  say("event load-finished " + url.substr(0, 40));
+  if (m_smoke.evaluated) return;
+  m_smoke.evaluated = true;
+  m_smoke.webview->evaluate_script("window.ipc.postMessage('eval ' + document.title)");
+}
+
+void SmokeTray::on_menu_item(std::string_view id) {
+  say("event menu-item " + std::string(id));
+  if (id == "quit") m_smoke.platform->event_loop().request_exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Smoke smoke;
+  int seconds = 60;
+  for (int index = 1; index + 1 < argc; index += 2) {
+    const std::string_view option = argv[index];
+    if (option == "--url") {
+      smoke.url = argv[index + 1];
+    } else if (option == "--artefacts") {
+      smoke.artefacts = argv[index + 1];
+    } else if (option == "--seconds") {
+      seconds = std::atoi(argv[index + 1]);
+    }
+  }
+  auto platform = create_platform();
+  if (!platform) {
+    say("check create-platform FAIL " + platform.error());
+    return 1;
+  }
+  smoke.platform = std::move(*platform);
+  EventLoop& loop = smoke.platform->event_loop();
+  check("main-thread-before-run", loop.is_main_thread());
+
+  // Nobody quit in time: end with a status of our own.
+  std::thread([&loop, seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    loop.request_exit(kExitNobodyQuit);
+  }).detach();
+
+  const int status = loop.run([&smoke] { smoke.start(); });
+  say("event exit " + std::to_string(status));
+  if (smoke.worker.joinable()) smoke.worker.join();
+  smoke.tray.reset();
+  smoke.webview.reset();
+  smoke.window.reset();
+  return status;
+}

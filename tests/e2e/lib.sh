@@ -1,0 +1,228 @@
+# Helpers for the end-to-end cases; run_e2e.sh loads this file before each case.
+#
+# A case is a bash script in cases/. It starts programs with start_program, looks at them from
+# outside (windows through xdotool/xwininfo/xprop, the tray through tray_host, notifications,
+# the stand-in's reports) and states what it expects with expect/expect_eq; each of those prints
+# "ok" or "FAIL" and the case goes on. The case's last line should be `finish`, which exits 1
+# when anything failed. `skip "why"` ends it as skipped. Programs started here are stopped when
+# the case ends.
+#
+# The environment: DISPLAY and the session bus are set; HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR
+# are folders of this case; E2E_CASE_DIR is where artefacts go; E2E_BUILD_DIR and
+# E2E_SOURCE_DIR are the build and source trees; E2E_NOTIFICATIONS is the file in which the
+# notification server writes one JSON line per notification.
+
+E2E_FAILURES=0
+E2E_PIDS=()
+E2E_TRAY_HOST="$E2E_BUILD_DIR/tests/e2e/tarnwick_tray_host"
+
+e2e_stop_programs() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+}
+trap e2e_stop_programs EXIT
+
+log() { echo "--- $*"; }
+
+# ---- outcomes ---------------------------------------------------------------------------------
+
+# expect DESCRIPTION COMMAND...: the command succeeds.
+expect() {
+  local description=$1
+  shift
+  if "$@"; then
+    echo "ok   $description"
+  else
+    echo "FAIL $description"
+    ((E2E_FAILURES++))
+  fi
+}
+
+# expect_eq DESCRIPTION ACTUAL EXPECTED
+expect_eq() {
+  if [[ "$2" == "$3" ]]; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1: got '$2', expected '$3'"
+    ((E2E_FAILURES++))
+  fi
+}
+
+# Ends the case: passed when no expectation failed.
+finish() {
+  if ((E2E_FAILURES > 0)); then
+    echo "$E2E_FAILURES expectation(s) failed"
+    exit 1
+  fi
+  exit 0
+}
+
+# Ends the case as skipped, saying why.
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+# Ends the case at once as failed.
+abort() {
+  echo "FAIL $*"
+  exit 1
+}
+
+# ---- waiting ----------------------------------------------------------------------------------
+
+# wait_until SECONDS COMMAND...: runs the command every tenth of a second until it succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+# wait_for_line FILE REGEX [SECONDS]: waits until a line of FILE matches (grep -E).
+wait_for_line() {
+  wait_until "${3:-20}" grep -qE -- "$2" "$1"
+}
+
+# ---- programs ---------------------------------------------------------------------------------
+
+# start_program NAME COMMAND...: starts the command in the background with its output in
+# $E2E_CASE_DIR/NAME.out and NAME.err; sets PROGRAM_PID. Stopped when the case ends.
+start_program() {
+  local name=$1
+  shift
+  "$@" >"$E2E_CASE_DIR/$name.out" 2>"$E2E_CASE_DIR/$name.err" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# wait_exit PID [SECONDS]: waits for the program to end and prints its exit status; prints
+# "running" (and returns 1) when it is still running after SECONDS.
+wait_exit() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while kill -0 "$1" 2>/dev/null; do
+    if ((SECONDS >= deadline)); then
+      echo running
+      return 1
+    fi
+    sleep 0.1
+  done
+  wait "$1"
+  echo $?
+}
+
+# start_standin [ARGS...]: starts the stand-in service on $E2E_STANDIN_PORT (0: any port) and
+# sets STANDIN_URL ("http://127.0.0.1:PORT"). Skips the case when it is not built.
+start_standin() {
+  local binary="$E2E_BUILD_DIR/examples/service/tarnwick_standin"
+  [[ -x "$binary" ]] || skip "the stand-in service is not built"
+  start_program standin "$binary" --port "${E2E_STANDIN_PORT:-0}" "$@"
+  wait_for_line "$E2E_CASE_DIR/standin.out" 'serving .* on http://' 10 ||
+    abort "the stand-in service did not start: $(cat "$E2E_CASE_DIR/standin.err")"
+  STANDIN_URL=$(grep -oE 'http://[^ ]+' "$E2E_CASE_DIR/standin.out" | head -n 1)
+  STANDIN_URL=${STANDIN_URL%/}
+}
+
+# standin_reports [KIND]: the reports the test pages sent, as the stand-in lists them (JSON).
+standin_reports() {
+  curl -s "$STANDIN_URL/__reports${1:+?kind=$1}"
+}
+
+# ---- windows ----------------------------------------------------------------------------------
+
+# find_window TITLE_REGEX [SECONDS]: prints the id of the first visible window whose title
+# matches; fails when none appears in time.
+find_window() {
+  local deadline=$((SECONDS + ${2:-20})) id
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_count TITLE_REGEX: how many visible windows have a matching title.
+window_count() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
+}
+
+# window_size WID: "WIDTHxHEIGHT" of the client area.
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# window_position WID: "X,Y" of the client area's top-left corner on the screen.
+window_position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+                           END {print x "," y}'
+}
+
+# window_title WID: the window's UTF-8 title.
+window_title() {
+  xprop -id "$1" _NET_WM_NAME | sed -E 's/^[^=]*= "(.*)"$/\1/'
+}
+
+# window_states WID: the _NET_WM_STATE atoms without their prefix, e.g. "ABOVE HIDDEN".
+window_states() {
+  xprop -id "$1" _NET_WM_STATE | sed -E 's/^[^=]*= ?//; s/_NET_WM_STATE_//g; s/,//g'
+}
+
+# window_has_state WID STATE: e.g. window_has_state "$wid" ABOVE
+window_has_state() {
+  [[ " $(window_states "$1") " == *" $2 "* ]]
+}
+
+# window_is_resizable WID: the window manager may change its size (min and max size differ).
+window_is_resizable() {
+  local hints
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+  local min max
+  min=$(sed -nE 's/.*program specified minimum size: ([0-9]+ by [0-9]+).*/\1/p' <<<"$hints")
+  max=$(sed -nE 's/.*program specified maximum size: ([0-9]+ by [0-9]+).*/\1/p' <<<"$hints")
+  [[ -z "$min" || -z "$max" || "$min" != "$max" ]]
+}
+
+# active_window: the id of the window that has the focus.
+active_window() {
+  xdotool getactivewindow 2>/dev/null
+}
+
+# close_window WID: asks the window to close, as its close button does.
+close_window() {
+  "$E2E_BUILD_DIR/tests/e2e/tarnwick_close_window" "$1"
+}
+
+# screenshot NAME: the whole screen as $E2E_CASE_DIR/NAME.png.
+screenshot() {
+  import -window root "$E2E_CASE_DIR/$1.png" 2>/dev/null
+}
+
+# ---- tray and notifications -------------------------------------------------------------------
+
+# tray COMMAND [ARGS]: the stand-in tray host's client commands (see tray_host.c): items,
+# wait-item, props, menu, click LABEL, open-menu, close-menu, activate, secondary-activate.
+tray() {
+  "$E2E_TRAY_HOST" "$@"
+}
+
+# tray_labels: the tray menu's labels, one a line.
+tray_labels() {
+  tray menu | cut -f 2
+}
+
+# tray_property NAME: one property of the tray item (Title, IconName, ...).
+tray_property() {
+  tray props | sed -n "s/^$1=//p"
+}
+
+# notification_count: how many notifications were shown in this case.
+notification_count() {
+  wc -l <"$E2E_NOTIFICATIONS"
+}

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Runs the end-to-end cases under a private X server (Xvfb), a real window manager (openbox) and
+# a private session bus, with tarnwick_tray_host standing in for the desktop's tray host and
+# notification server.
+#
+#   run_e2e.sh --build-dir DIR [--artefacts DIR] [--standin-port N] [CASE ...]
+#
+# CASE is a file name under cases/ without ".sh" (default: every case). Each case is a bash
+# script run with lib.sh loaded, in a folder of its own under the artefacts folder
+# (default DIR/e2e-artefacts), where it leaves its logs and screenshots. A case passes by
+# exiting 0, is skipped by exiting 77, and fails otherwise. The last line is
+# "e2e: N passed, N failed, N skipped"; the exit status is 0 only when nothing failed.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build_dir=""
+artefacts=""
+standin_port=0
+cases=()
+while (($#)); do
+  case "$1" in
+    --build-dir) build_dir=$2; shift 2 ;;
+    --artefacts) artefacts=$2; shift 2 ;;
+    --standin-port) standin_port=$2; shift 2 ;;
+    --inner) inner=1; shift ;;
+    -*) echo "run_e2e.sh: unknown option $1" >&2; exit 2 ;;
+    *) cases+=("$1"); shift ;;
+  esac
+done
+if [[ -z "$build_dir" ]]; then
+  echo "usage: run_e2e.sh --build-dir DIR [--artefacts DIR] [--standin-port N] [CASE ...]" >&2
+  exit 2
+fi
+build_dir=$(cd "$build_dir" && pwd)
+artefacts=${artefacts:-$build_dir/e2e-artefacts}
+
+# ---- inside the session bus: window manager, cases --------------------------------------------
+if [[ -n "${inner:-}" ]]; then
+  started=()
+  stop_started() {
+    local pid
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
+  }
+  trap stop_started EXIT
+
+  openbox --sm-disable >"$artefacts/openbox.log" 2>&1 &
+  started+=($!)
+  # The window manager is up once it has named itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+
+  if ((${#cases[@]} == 0)); then
+    for file in "$here"/cases/*.sh; do cases+=("$(basename "$file" .sh)"); done
+  fi
+  passed=0 failed=0 skipped=0
+  for name in "${cases[@]}"; do
+    file="$here/cases/$name.sh"
+    case_dir="$artefacts/$name"
+    mkdir -p "$case_dir/home" "$case_dir/data" "$case_dir/run"
+    chmod 700 "$case_dir/run"
+    if [[ ! -f "$file" ]]; then
+      echo "e2e: $name FAILED (no such case)"
+      ((failed++))
+      continue
+    fi
+    started_at=$(date +%s%N)
+    # Each case in its own session: its own home, data and runtime folders; a fresh tray host.
+    (
+      export HOME="$case_dir/home" XDG_DATA_HOME="$case_dir/data" XDG_RUNTIME_DIR="$case_dir/run"
+      export E2E_CASE="$name" E2E_CASE_DIR="$case_dir" E2E_BUILD_DIR="$build_dir"
+      export E2E_SOURCE_DIR="$(cd "$here/../.." && pwd)" E2E_STANDIN_PORT="$standin_port"
+      export E2E_NOTIFICATIONS="$case_dir/notifications.jsonl"
+      : >"$E2E_NOTIFICATIONS"
+      "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
+        >"$case_dir/tray_host.log" 2>&1 &
+      host_pid=$!
+      for _ in $(seq 50); do
+        grep -q '^ready' "$case_dir/tray_host.log" && break
+        sleep 0.1
+      done
+      timeout --kill-after=5 120 bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
+      status=$?
+      kill "$host_pid" 2>/dev/null
+      wait "$host_pid" 2>/dev/null
+      exit "$status"
+    ) >"$case_dir/case.log" 2>&1
+    status=$?
+    elapsed_ms=$((($(date +%s%N) - started_at) / 1000000))
+    seconds="$((elapsed_ms / 1000)).$((elapsed_ms % 1000 / 100))"
+    if ((status == 0)); then
+      echo "e2e: $name passed (${seconds} s)"
+      ((passed++))
+    elif ((status == 77)); then
+      echo "e2e: $name skipped: $(tail -n 1 "$case_dir/case.log")"
+      ((skipped++))
+    else
+      echo "e2e: $name FAILED with status $status (${seconds} s); the end of $case_dir/case.log:"
+      tail -n 25 "$case_dir/case.log" | sed 's/^/    /'
+      ((failed++))
+    fi
+  done
+  echo "e2e: $passed passed, $failed failed, $skipped skipped"
+  ((failed == 0))
+  exit
+fi
+
+# ---- outside: tools, X server, session bus ----------------------------------------------------
+missing=()
+for tool in Xvfb openbox dbus-run-session xdotool xwininfo xprop import timeout; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+  echo "e2e: missing tools: ${missing[*]} (scripts/install-deps installs them)"
+  echo "e2e: 0 passed, 1 failed"
+  exit 1
+fi
+rm -rf "$artefacts"
+mkdir -p "$artefacts"
+
+# A display number nobody uses; Xvfb itself refuses a taken one, so try again on failure.
+xvfb_pid=""
+for display_number in $(seq 90 140); do
+  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
+  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset \
+    >"$artefacts/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$display_number ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+if [[ -z "$xvfb_pid" ]]; then
+  echo "e2e: cannot start Xvfb; see $artefacts/xvfb.log"
+  echo "e2e: 0 passed, 1 failed"
+  exit 1
+fi
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+
+export DISPLAY=":$display_number"
+# No accessibility bus: nothing here reads it, and starting it costs time.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+echo "e2e: display $DISPLAY, artefacts in $artefacts"
+dbus-run-session -- "$0" --inner --build-dir "$build_dir" --artefacts "$artefacts" \
+  --standin-port "$standin_port" "${cases[@]}" 2>"$artefacts/session.log"

@@ -1,0 +1,147 @@
+#include "bridge/channel.h"
+
+#include <gtest/gtest.h>
+
+#include "bridge/channel_service.h"
+#include "bridge/page_api.h"
+#include "fake_bridge_host.h"
+
+namespace tarnwick::bridge {
+namespace {
+
+using testing::FakeBridgeHost;
+
+// The data id named in a fetch script, or nullopt when the script fetches nothing.
+std::optional<std::uint32_t> fetched_id(const std::string& script) {
+  const auto header = script.find(page_api::kChannelDataIdHeader);
+  if (header == std::string::npos || script.find(page_api::kChannelFetchFullName) == std::string::npos) {
+    return std::nullopt;
+  }
+  const auto at = script.find(": \"", header) + 3;
+  return static_cast<std::uint32_t>(std::stoul(script.substr(at, script.find('"', at) - at)));
+}
+
+// Runs the fetch command with the given header value.
+CallOutcome fetch(ChannelDataQueue& queue, std::optional<std::string> header) {
+  ChannelService service(queue);
+  CommandCall call;
+  call.command = std::string(page_api::kChannelFetchCommand);
+  if (header) call.call.headers.set(page_api::kChannelDataIdHeader, *header);
+  CallOutcome outcome;
+  call.responder = Responder([&](CallOutcome o) { outcome = std::move(o); });
+  EXPECT_TRUE(service.handle(call));
+  return outcome;
+}
+
+TEST(ChannelReference, ReadsTheCallbackId) {
+  const std::string bad_suffix = "`, expected a string in the `__CHANNEL__:ID` format";
+  const std::vector<std::pair<Json, std::string>> cases = {
+      {"__CHANNEL__:5", ""},
+      {"__CHANNEL__:+4294967295", ""},
+      {"__CHANNEL__:", "invalid channel value `__CHANNEL__:" + bad_suffix},
+      {"__CHANNEL__:4294967296", "invalid channel value `__CHANNEL__:4294967296" + bad_suffix},
+      {"__CHANNEL__:-1", "invalid channel value `__CHANNEL__:-1" + bad_suffix},
+      {"__CHANNEL__: 5", "invalid channel value `__CHANNEL__: 5" + bad_suffix},
+      {"CHANNEL:5", "invalid channel value `CHANNEL:5" + bad_suffix},
+      {5, "invalid type: number, expected a string"},
+      {nullptr, "invalid type: null, expected a string"},
+  };
+  for (const auto& [value, error] : cases) {
+    SCOPED_TRACE(value.dump());
+    auto id = read_channel_reference(value);
+    EXPECT_EQ(id.error(), error);
+  }
+  EXPECT_EQ(read_channel_reference("__CHANNEL__:+4294967295").value(), 4294967295u);
+}
+
+TEST(ChannelSend, InlineUpToTheLimitsThenQueued) {
+  FakeBridgeHost host;
+  ChannelDataQueue queue;
+  auto json_of_size = [](std::size_t size) { return ChannelBody::json("\"" + std::string(size - 2, 'a') + "\""); };
+  struct Case {
+    ChannelBody body;
+    bool queued;
+  };
+  std::vector<Case> cases;
+  cases.push_back({json_of_size(8191), false});
+  cases.push_back({json_of_size(8192), true});
+  cases.push_back({ChannelBody::raw(Bytes(1023, 1)), false});
+  cases.push_back({ChannelBody::raw(Bytes(1024, 1)), true});
+  Channel channel(9, "main", host, queue);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ChannelBody sent = cases[i].body;
+    ASSERT_TRUE(channel.send(cases[i].body).ok());
+    const std::string script = host.take_single_script();
+    const std::string index = "index: " + std::to_string(i) + " }";
+    EXPECT_NE(script.find(index), std::string::npos) << script.substr(0, 200);
+    auto id = fetched_id(script);
+    EXPECT_EQ(id.has_value(), cases[i].queued);
+    if (!id) continue;
+    EXPECT_NE(script.find("{ message: response, " + index), std::string::npos);
+    CallOutcome outcome = fetch(queue, std::to_string(*id));
+    ASSERT_FALSE(outcome.is_error()) << outcome.error_value;
+    if (sent.kind == ChannelBody::Kind::kJson) {
+      EXPECT_EQ(outcome.json_text, sent.json_text);
+    } else {
+      EXPECT_EQ(outcome.bytes, sent.bytes);
+    }
+  }
+  EXPECT_TRUE(host.take_scripts().empty());  // nothing more until the channel goes
+}
+
+TEST(ChannelSend, EndRecordCountsTheMessagesSent) {
+  FakeBridgeHost host;
+  ChannelDataQueue queue(5000);
+  {
+    auto channel = std::make_shared<Channel>(4, "mini", host, queue);
+    auto second_handle = channel;
+    ASSERT_TRUE(channel->send_json(1).ok());
+    ASSERT_TRUE(channel->send(ChannelBody::raw(Bytes(2000, 0))).ok());
+    ASSERT_TRUE(channel->send_json("three").ok());
+    // Over the queue's cap: refused, and no index is spent on it.
+    auto refused = channel->send(ChannelBody::raw(Bytes(4000, 0)));
+    EXPECT_EQ(refused.error(), "channel data queue is full");
+    channel.reset();
+    EXPECT_EQ(host.take_scripts().size(), 3u);
+  }
+  auto scripts = host.take_scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0].webview, "mini");
+  EXPECT_EQ(scripts[0].script, "window[\"__TARNWICK_BRIDGE__\"].runCallback(4, { end: true, index: 3 });");
+}
+
+TEST(ChannelFetch, ServesEachBodyOnce) {
+  ChannelDataQueue queue;
+  const std::uint32_t id = queue.push(ChannelBody::json("[1,2]")).value();
+  const std::vector<std::pair<std::optional<std::string>, std::string>> refusals = {
+      {std::nullopt, "missing channel id header"},
+      {"12a", "missing channel id header"},
+      {"4294967296", "missing channel id header"},
+      {std::to_string(id + 1), "data not found"},
+  };
+  for (const auto& [header, error] : refusals) {
+    EXPECT_EQ(fetch(queue, header).error_value, error) << header.value_or("(none)");
+  }
+  CallOutcome first = fetch(queue, "+" + std::to_string(id));
+  EXPECT_FALSE(first.is_error());
+  EXPECT_EQ(first.json_text, "[1,2]");
+  EXPECT_EQ(fetch(queue, std::to_string(id)).error_value, "data not found");
+}
+
+TEST(ChannelDataQueue, RefusesBodiesOverTheByteCap) {
+  ChannelDataQueue queue(1000);
+  auto first = queue.push(ChannelBody::raw(Bytes(600, 0)));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(queue.push(ChannelBody::raw(Bytes(401, 0))).has_value());
+  auto second = queue.push(ChannelBody::raw(Bytes(400, 0)));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(queue.queued_bytes(), 1000u);
+  EXPECT_TRUE(queue.take(*first).has_value());
+  EXPECT_EQ(queue.queued_bytes(), 400u);
+  EXPECT_TRUE(queue.push(ChannelBody::raw(Bytes(600, 0))).has_value());
+}
+
+}  // namespace
+}  // namespace tarnwick::bridge
