@@ -11,7 +11,8 @@ namespace {
 std::optional<std::uint32_t> as_u32(const Json& value) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
-    if (number <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(number);
+    if (number <= std::numeric_limits<std::uint32_t>::max())
+      return static_cast<std::uint32_t>(number);
   } else if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
     if (number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
@@ -23,8 +24,8 @@ std::optional<std::uint32_t> as_u32(const Json& value) {
 
 }  // namespace
 
-
-std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
+std::string invalid_args_text(std::string_view key, std::string_view command,
+                              std::string_view reason) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
          "`: " + std::string(reason);
 }
@@ -39,7 +40,8 @@ std::string bytes_payload_reason(std::string_view command, std::string_view key)
 }
 
 std::string wrong_type_reason(const Json& found, std::string_view wanted) {
-  return "invalid type: " + std::string(json_kind_name(found)) + ", expected " + std::string(wanted);
+  return "invalid type: " + std::string(json_kind_name(found)) + ", expected " +
+         std::string(wanted);
 }
 
 Result<const Json*> find_arg(const CommandCall& call, std::string_view key) {
@@ -47,24 +49,29 @@ Result<const Json*> find_arg(const CommandCall& call, std::string_view key) {
   if (payload == nullptr) {
     return fail(invalid_args_text(key, call.command, bytes_payload_reason(call.command, key)));
   }
-  if (!payload->is_object()) return static_cast<const Json*>(nullptr);
+  if (!payload->is_object())
+    return static_cast<const Json*>(nullptr);
   auto it = payload->find(key);
-  if (it == payload->end()) return static_cast<const Json*>(nullptr);
+  if (it == payload->end())
+    return static_cast<const Json*>(nullptr);
   return &*it;
 }
 
 Result<std::string> read_string_value(const Json& value) {
-  if (!value.is_string()) return fail(wrong_type_reason(value, "a string"));
+  if (!value.is_string())
+    return fail(wrong_type_reason(value, "a string"));
   return value.get<std::string>();
 }
 
 Result<bool> read_bool_value(const Json& value) {
-  if (!value.is_boolean()) return fail(wrong_type_reason(value, "a boolean"));
+  if (!value.is_boolean())
+    return fail(wrong_type_reason(value, "a boolean"));
   return value.get<bool>();
 }
 
 Result<std::uint32_t> read_u32_value(const Json& value) {
-  if (auto id = as_u32(value)) return *id;
+  if (auto id = as_u32(value))
+    return *id;
   if (value.is_number_integer()) {
     return fail("invalid value: " + dump_json(value) + ", expected an unsigned 32-bit integer");
   }
@@ -72,7 +79,8 @@ Result<std::uint32_t> read_u32_value(const Json& value) {
 }
 
 Result<double> read_number_value(const Json& value) {
-  if (!value.is_number()) return fail(wrong_type_reason(value, "a number"));
+  if (!value.is_number())
+    return fail(wrong_type_reason(value, "a number"));
   return value.get<double>();
 }
 
@@ -80,7 +88,8 @@ Result<std::string> read_string_arg(const CommandCall& call, std::string_view ke
   return read_arg<std::string>(call, key, read_string_value);
 }
 
-Result<std::optional<std::string>> read_optional_string_arg(const CommandCall& call, std::string_view key) {
+Result<std::optional<std::string>> read_optional_string_arg(const CommandCall& call,
+                                                            std::string_view key) {
   return read_optional_arg<std::string>(call, key, read_string_value);
 }
 
@@ -96,7 +105,8 @@ Result<std::uint32_t> read_u32_arg(const CommandCall& call, std::string_view key
   return read_arg<std::uint32_t>(call, key, read_u32_value);
 }
 
-Result<std::optional<std::uint32_t>> read_optional_u32_arg(const CommandCall& call, std::string_view key) {
+Result<std::optional<std::uint32_t>> read_optional_u32_arg(const CommandCall& call,
+                                                           std::string_view key) {
   return read_optional_arg<std::uint32_t>(call, key, read_u32_value);
 }
 
@@ -110,7 +120,8 @@ Result<Json> read_json_arg(const CommandCall& call, std::string_view key) {
 
 Result<Json> read_json_arg_or_null(const CommandCall& call, std::string_view key) {
   auto found = find_arg(call, key);
-  if (!found) return found.take_error();
+  if (!found)
+    return found.take_error();
   return *found == nullptr ? Json() : **found;
 }
 

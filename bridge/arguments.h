@@ -35,12 +35,14 @@ Result<const Json*> find_arg(const CommandCall& call, std::string_view key);
 template <typename T>
 Result<T> read_arg(const CommandCall& call, std::string_view key, const ArgumentReader<T>& reader) {
   auto found = find_arg(call, key);
-  if (!found) return found.take_error();
+  if (!found)
+    return found.take_error();
   if (*found == nullptr) {
     return fail(invalid_args_text(key, call.command, missing_key_reason(call.command, key)));
   }
   auto value = reader(**found);
-  if (!value) return fail(invalid_args_text(key, call.command, value.error()));
+  if (!value)
+    return fail(invalid_args_text(key, call.command, value.error()));
   return value;
 }
 
@@ -49,10 +51,13 @@ template <typename T>
 Result<std::optional<T>> read_optional_arg(const CommandCall& call, std::string_view key,
                                            const ArgumentReader<T>& reader) {
   auto found = find_arg(call, key);
-  if (!found) return found.take_error();
-  if (*found == nullptr || (*found)->is_null()) return std::optional<T>();
+  if (!found)
+    return found.take_error();
+  if (*found == nullptr || (*found)->is_null())
+    return std::optional<T>();
   auto value = reader(**found);
-  if (!value) return fail(invalid_args_text(key, call.command, value.error()));
+  if (!value)
+    return fail(invalid_args_text(key, call.command, value.error()));
   return std::optional<T>(std::move(value).value());
 }
 

@@ -24,17 +24,19 @@ Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, std::string
                           ChannelBody body, const DeliveryStatement& statement) {
   if (body.kind == ChannelBody::Kind::kJson && body.json_text.size() <= kDirectJsonLimit) {
     auto value = script_json(body.json_text);
-    if (!value) return value.take_error();
+    if (!value)
+      return value.take_error();
     host.evaluate_script(webview_label, statement(*value));
     return success();
   }
   if (body.kind == ChannelBody::Kind::kBytes && body.bytes.size() < kDirectRawLimit) {
-    host.evaluate_script(webview_label,
-                         statement("new Uint8Array(" + byte_array_expression(body.bytes) + ").buffer"));
+    host.evaluate_script(webview_label, statement("new Uint8Array(" +
+                                                  byte_array_expression(body.bytes) + ").buffer"));
     return success();
   }
   auto data_id = queue.push(std::move(body));
-  if (!data_id) return fail(std::string(ChannelDataQueue::kFullText));
+  if (!data_id)
+    return fail(std::string(ChannelDataQueue::kFullText));
   host.evaluate_script(webview_label, fetch_script(*data_id, statement("response")));
   return success();
 }

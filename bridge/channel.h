@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/result.h"
 #include "bridge/bridge_host.h"
 #include "bridge/channel_data_queue.h"
 #include "bridge/page_call.h"
+#include "bridge/service.h"
 
 namespace tarnwick::bridge {
 
@@ -43,5 +45,10 @@ class Channel {
   ChannelDataQueue& m_queue;
   std::atomic<std::uint64_t> m_next_index{0};
 };
+
+// The channel named by a command's argument `key`, for the calling web view; fails with the
+// invalid-args text.
+Result<std::shared_ptr<Channel>> read_channel_arg(const CommandCall& call, std::string_view key,
+                                                  BridgeHost& host, ChannelDataQueue& queue);
 
 }  // namespace tarnwick::bridge

@@ -32,7 +32,8 @@ std::uint32_t next_channel_data_id() {
 std::optional<std::uint32_t> ChannelDataQueue::push(ChannelBody body) {
   const std::size_t size = body.size();
   std::lock_guard lock(m_mutex);
-  if (size > m_byte_cap - m_queued_bytes) return std::nullopt;
+  if (size > m_byte_cap - m_queued_bytes)
+    return std::nullopt;
   const std::uint32_t id = next_channel_data_id();
   auto it = m_bodies.find(id);
   if (it != m_bodies.end()) {
@@ -49,7 +50,8 @@ std::optional<std::uint32_t> ChannelDataQueue::push(ChannelBody body) {
 std::optional<ChannelBody> ChannelDataQueue::take(std::uint32_t id) {
   std::lock_guard lock(m_mutex);
   auto it = m_bodies.find(id);
-  if (it == m_bodies.end()) return std::nullopt;
+  if (it == m_bodies.end())
+    return std::nullopt;
   ChannelBody body = std::move(it->second);
   m_bodies.erase(it);
   m_queued_bytes -= body.size();

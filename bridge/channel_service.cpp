@@ -5,12 +5,16 @@
 
 namespace tarnwick::bridge {
 
-std::string_view ChannelService::name() const { return page_api::kChannelService; }
+std::string_view ChannelService::name() const {
+  return page_api::kChannelService;
+}
 
 bool ChannelService::handle(CommandCall& call) {
-  if (call.command != page_api::kChannelFetchCommand) return false;
+  if (call.command != page_api::kChannelFetchCommand)
+    return false;
   std::optional<std::uint32_t> data_id;
-  if (auto header = call.call.headers.get(page_api::kChannelDataIdHeader); header && is_visible_ascii(*header)) {
+  if (auto header = call.call.headers.get(page_api::kChannelDataIdHeader);
+      header && is_visible_ascii(*header)) {
     data_id = parse_decimal_u32(*header);
   }
   if (!data_id) {

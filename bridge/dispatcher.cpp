@@ -54,7 +54,8 @@ Dispatcher::Dispatcher(std::string invoke_key, const config::AccessAuthority& au
 
 config::CallOrigin Dispatcher::classify_origin(std::string_view url_text) const {
   auto url = parse_url(url_text);
-  if (!url) return config::CallOrigin::remote_page(std::string(url_text));
+  if (!url)
+    return config::CallOrigin::remote_page(std::string(url_text));
   const std::string& scheme = url->scheme();
   // The app protocol origin takes the https scheme for https callers and http otherwise, so
   // its scheme equals the caller's only for these two.

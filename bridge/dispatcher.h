@@ -17,9 +17,9 @@
 namespace tarnwick::bridge {
 
 // Refusal and lookup texts a page can receive.
-std::string not_allowed_text(std::string_view full_command);    // "Command <name> not allowed by ACL"
-std::string plugin_not_found_text(std::string_view service);     // "plugin <service> not found"
-std::string command_not_found_text(std::string_view command);    // "Command <command> not found"
+std::string not_allowed_text(std::string_view full_command);  // "Command <name> not allowed by ACL"
+std::string plugin_not_found_text(std::string_view service);  // "plugin <service> not found"
+std::string command_not_found_text(std::string_view command);  // "Command <command> not found"
 
 // A command name split into its parts: "plugin:<service>|<command>" or a bare application
 // command (service empty, is_service false, command = the whole name).

@@ -18,16 +18,20 @@ constexpr std::string_view kJsonType = "application/json";
 // A header that must be present and read as text.
 Result<std::string_view> text_header(const HttpHeaders& headers, std::string_view name) {
   auto value = headers.get(name);
-  if (!value) return fail(missing_header_text(name));
-  if (!is_visible_ascii(*value)) return fail(header_not_text_text(name));
+  if (!value)
+    return fail(missing_header_text(name));
+  if (!is_visible_ascii(*value))
+    return fail(header_not_text_text(name));
   return *value;
 }
 
 Result<std::uint32_t> id_header(const HttpHeaders& headers, std::string_view name) {
   auto text = text_header(headers, name);
-  if (!text) return text.take_error();
+  if (!text)
+    return text.take_error();
   auto id = parse_decimal_u32(*text);
-  if (!id) return fail(header_not_numeric_text(name));
+  if (!id)
+    return fail(header_not_numeric_text(name));
   return *id;
 }
 
@@ -35,9 +39,11 @@ Result<std::uint32_t> id_header(const HttpHeaders& headers, std::string_view nam
 // "application/json; charset=utf-8" is read as JSON.
 Result<std::string> content_type_essence(const HttpHeaders& headers) {
   auto value = headers.get("Content-Type");
-  if (!value || !is_visible_ascii(*value)) return std::string(kOctetStream);
+  if (!value || !is_visible_ascii(*value))
+    return std::string(kOctetStream);
   auto media_type = parse_media_type(*value);
-  if (!media_type) return fail("unknown content type");
+  if (!media_type)
+    return fail("unknown content type");
   return media_type->essence();
 }
 
@@ -68,7 +74,8 @@ std::string utf8_lossy(std::string_view bytes) {
     if (c < 0) {
       out += "\xEF\xBF\xBD";
     } else {
-      out.append(bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      out.append(
+          bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }
   }
   return out;
@@ -77,28 +84,36 @@ std::string utf8_lossy(std::string_view bytes) {
 Result<PageCall> parse_endpoint_request(const EndpointRequest& request) {
   PageCall call;
   std::string_view path = request.path;
-  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (!path.empty() && path.front() == '/')
+    path.remove_prefix(1);
   call.command = utf8_lossy(percent_decode(path));
 
   auto content_type = content_type_essence(request.headers);
-  if (!content_type) return content_type.take_error();
+  if (!content_type)
+    return content_type.take_error();
 
   auto invoke_key = text_header(request.headers, page_api::kInvokeKeyHeader);
-  if (!invoke_key) return invoke_key.take_error();
+  if (!invoke_key)
+    return invoke_key.take_error();
   call.invoke_key = std::string(*invoke_key);
 
   auto origin = request.headers.get("Origin");
-  if (!origin) return fail("missing Origin header");
-  if (!is_visible_ascii(*origin)) return fail("Origin header value must be a string");
+  if (!origin)
+    return fail("missing Origin header");
+  if (!is_visible_ascii(*origin))
+    return fail("Origin header value must be a string");
   auto origin_url = parse_url(*origin);
-  if (!origin_url) return fail("Origin header is not a valid URL");
+  if (!origin_url)
+    return fail("Origin header is not a valid URL");
   call.url = origin_url->href();
 
   auto callback = id_header(request.headers, page_api::kCallbackIdHeader);
-  if (!callback) return callback.take_error();
+  if (!callback)
+    return callback.take_error();
   call.callback = *callback;
   auto error = id_header(request.headers, page_api::kErrorIdHeader);
-  if (!error) return error.take_error();
+  if (!error)
+    return error.take_error();
   call.error = *error;
 
   if (*content_type == kOctetStream) {
@@ -109,7 +124,8 @@ Result<PageCall> parse_endpoint_request(const EndpointRequest& request) {
     } else {
       auto body = parse_json(std::string_view(reinterpret_cast<const char*>(request.body.data()),
                                               request.body.size()));
-      if (!body) return body.take_error();
+      if (!body)
+        return body.take_error();
       call.body = std::move(body).value();
     }
   } else {

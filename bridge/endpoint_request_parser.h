@@ -16,8 +16,9 @@ Result<PageCall> parse_endpoint_request(const EndpointRequest& request);
 
 // The header-check texts, e.g. "missing Tarnwick-Key header".
 std::string missing_header_text(std::string_view header);
-std::string header_not_text_text(std::string_view header);       // "<header> header value must be a string"
-std::string header_not_numeric_text(std::string_view header);    // "... must be a numeric string"
+std::string header_not_text_text(
+    std::string_view header);  // "<header> header value must be a string"
+std::string header_not_numeric_text(std::string_view header);  // "... must be a numeric string"
 
 // Bytes as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -13,7 +13,8 @@ Result<void> check_event_name(std::string_view name) {
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     const bool allowed = c >= 0 && (u_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_');
-    if (!allowed) return fail(std::string(kEventNameText));
+    if (!allowed)
+      return fail(std::string(kEventNameText));
   }
   return success();
 }

@@ -14,22 +14,27 @@ constexpr std::string_view kServiceName = "event";
 
 Result<std::string> read_event_name_value(const Json& value) {
   auto name = read_string_value(value);
-  if (!name) return name;
-  if (auto checked = check_event_name(*name); !checked) return checked.take_error();
+  if (!name)
+    return name;
+  if (auto checked = check_event_name(*name); !checked)
+    return checked.take_error();
   return name;
 }
 
-std::string global(std::string_view name) { return "window[" + js_string_literal(name) + "]"; }
+std::string global(std::string_view name) {
+  return "window[" + js_string_literal(name) + "]";
+}
 
-std::string listen_script(std::string_view event, std::uint32_t listener_id, const EventTarget& target,
-                          std::uint32_t handler) {
+std::string listen_script(std::string_view event, std::uint32_t listener_id,
+                          const EventTarget& target, std::uint32_t handler) {
   const std::string registry = global(page_api::kListenersObject);
   return "(function () { var registry = " + registry +
          "; if (!registry) { registry = Object.create(null); " + registry +
          " = registry; } var name = " + js_string_literal(event) +
          "; if (!registry[name]) { registry[name] = Object.create(null); } "
          "Object.defineProperty(registry[name], " +
-         std::to_string(listener_id) + ", { value: { target: " + script_json_value(target.to_json()) +
+         std::to_string(listener_id) +
+         ", { value: { target: " + script_json_value(target.to_json()) +
          ", handlerId: " + std::to_string(handler) +
          " }, configurable: true, enumerable: true, writable: true }); })();";
 }
@@ -37,8 +42,9 @@ std::string listen_script(std::string_view event, std::uint32_t listener_id, con
 std::string unlisten_script(std::string_view event, std::uint32_t listener_id) {
   return "(function () { var registry = " + global(page_api::kListenersObject) +
          "; var listeners = registry && registry[" + js_string_literal(event) +
-         "]; var listener = listeners && listeners[" + std::to_string(listener_id) + "]; if (listener) { " +
-         global(page_api::kBridgeObject) + ".unregisterCallback(listener.handlerId); } })();";
+         "]; var listener = listeners && listeners[" + std::to_string(listener_id) +
+         "]; if (listener) { " + global(page_api::kBridgeObject) +
+         ".unregisterCallback(listener.handlerId); } })();";
 }
 
 std::string delivery_script(std::string_view event, const Json& payload,
@@ -46,18 +52,21 @@ std::string delivery_script(std::string_view event, const Json& payload,
   Json record = {{"event", std::string(event)}, {"payload", payload}};
   std::string ids = "[";
   for (std::size_t i = 0; i < listener_ids.size(); ++i) {
-    if (i > 0) ids += ',';
+    if (i > 0)
+      ids += ',';
     ids += std::to_string(listener_ids[i]);
   }
   ids += ']';
   return "(function () { var deliver = " + global(page_api::kListenersFunction) +
-         "; if (typeof deliver === \"function\") { deliver(" + script_json_value(record) + ", " + ids +
-         "); } })();";
+         "; if (typeof deliver === \"function\") { deliver(" + script_json_value(record) + ", " +
+         ids + "); } })();";
 }
 
 }  // namespace
 
-std::string_view EventService::name() const { return kServiceName; }
+std::string_view EventService::name() const {
+  return kServiceName;
+}
 
 bool EventService::handle(CommandCall& call) {
   if (call.command == "listen") {
@@ -76,11 +85,14 @@ bool EventService::handle(CommandCall& call) {
 
 void EventService::listen(CommandCall& call) {
   auto event = read_arg<std::string>(call, "event", read_event_name_value);
-  if (!event) return call.responder.reject(event.error());
+  if (!event)
+    return call.responder.reject(event.error());
   auto target = read_arg<EventTarget>(call, "target", read_event_target);
-  if (!target) return call.responder.reject(target.error());
+  if (!target)
+    return call.responder.reject(target.error());
   auto handler = read_u32_arg(call, "handler");
-  if (!handler) return call.responder.reject(handler.error());
+  if (!handler)
+    return call.responder.reject(handler.error());
 
   const std::uint32_t id = m_next_listener_id.fetch_add(1);
   {
@@ -95,9 +107,11 @@ void EventService::listen(CommandCall& call) {
 
 void EventService::unlisten(CommandCall& call) {
   auto event = read_arg<std::string>(call, "event", read_event_name_value);
-  if (!event) return call.responder.reject(event.error());
+  if (!event)
+    return call.responder.reject(event.error());
   auto listener_id = read_u32_arg(call, "eventId");
-  if (!listener_id) return call.responder.reject(listener_id.error());
+  if (!listener_id)
+    return call.responder.reject(listener_id.error());
   {
     std::lock_guard lock(m_mutex);
     auto by_webview = m_listeners.find(*event);
@@ -105,9 +119,11 @@ void EventService::unlisten(CommandCall& call) {
       auto listeners = by_webview->second.find(call.call.webview_label);
       if (listeners != by_webview->second.end()) {
         std::erase_if(listeners->second, [&](const Listener& l) { return l.id == *listener_id; });
-        if (listeners->second.empty()) by_webview->second.erase(listeners);
+        if (listeners->second.empty())
+          by_webview->second.erase(listeners);
       }
-      if (by_webview->second.empty()) m_listeners.erase(by_webview);
+      if (by_webview->second.empty())
+        m_listeners.erase(by_webview);
     }
   }
   m_host.evaluate_script(call.call.webview_label, unlisten_script(*event, *listener_id));
@@ -118,13 +134,16 @@ void EventService::emit_command(CommandCall& call, bool to_target) {
   EventTarget target;
   if (to_target) {
     auto read = read_arg<EventTarget>(call, "target", read_event_target);
-    if (!read) return call.responder.reject(read.error());
+    if (!read)
+      return call.responder.reject(read.error());
     target = std::move(read).value();
   }
   auto event = read_arg<std::string>(call, "event", read_event_name_value);
-  if (!event) return call.responder.reject(event.error());
+  if (!event)
+    return call.responder.reject(event.error());
   auto payload = read_json_arg_or_null(call, "payload");
-  if (!payload) return call.responder.reject(payload.error());
+  if (!payload)
+    return call.responder.reject(payload.error());
   if (to_target) {
     emit_to(target, *event, *payload);
   } else {
@@ -139,13 +158,16 @@ void EventService::deliver(std::string_view event, const Json& payload, Select s
   {
     std::lock_guard lock(m_mutex);
     auto by_webview = m_listeners.find(event);
-    if (by_webview == m_listeners.end()) return;
+    if (by_webview == m_listeners.end())
+      return;
     for (const auto& [webview_label, listeners] : by_webview->second) {
       std::vector<std::uint32_t> ids;
       for (const auto& listener : listeners) {
-        if (select(listener)) ids.push_back(listener.id);
+        if (select(listener))
+          ids.push_back(listener.id);
       }
-      if (!ids.empty()) deliveries.emplace_back(webview_label, std::move(ids));
+      if (!ids.empty())
+        deliveries.emplace_back(webview_label, std::move(ids));
     }
   }
   for (const auto& [webview_label, ids] : deliveries) {
@@ -158,16 +180,16 @@ void EventService::emit(std::string_view event, const Json& payload) {
 }
 
 void EventService::emit_to(const EventTarget& target, std::string_view event, const Json& payload) {
-  deliver(event, payload, [&](const Listener& listener) {
-    return event_target_selects(target, listener.target);
-  });
+  deliver(event, payload,
+          [&](const Listener& listener) { return event_target_selects(target, listener.target); });
 }
 
 void EventService::emit_window_event(std::string_view window_label, std::string_view event,
                                      const Json& payload) {
   const EventTarget window = EventTarget::window(std::string(window_label));
   deliver(event, payload, [&](const Listener& listener) {
-    if (listener.window_label == window_label) return true;
+    if (listener.window_label == window_label)
+      return true;
     return listener.target.kind != EventTarget::Kind::kAny &&
            event_target_selects(window, listener.target);
   });
@@ -176,18 +198,22 @@ void EventService::emit_window_event(std::string_view window_label, std::string_
 bool EventService::has_listener(std::string_view webview_label, std::string_view event) const {
   std::lock_guard lock(m_mutex);
   auto by_webview = m_listeners.find(event);
-  if (by_webview == m_listeners.end()) return false;
+  if (by_webview == m_listeners.end())
+    return false;
   auto listeners = by_webview->second.find(webview_label);
   return listeners != by_webview->second.end() && !listeners->second.empty();
 }
 
-bool EventService::has_window_listener(std::string_view window_label, std::string_view event) const {
+bool EventService::has_window_listener(std::string_view window_label,
+                                       std::string_view event) const {
   std::lock_guard lock(m_mutex);
   auto by_webview = m_listeners.find(event);
-  if (by_webview == m_listeners.end()) return false;
+  if (by_webview == m_listeners.end())
+    return false;
   for (const auto& [_, listeners] : by_webview->second) {
     for (const auto& listener : listeners) {
-      if (listener.window_label == window_label) return true;
+      if (listener.window_label == window_label)
+        return true;
     }
   }
   return false;

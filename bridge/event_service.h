@@ -56,8 +56,8 @@ class EventService : public Service {
     std::string window_label;
   };
   // Event name -> web view label -> listeners in registration order.
-  using Registry = std::map<std::string, std::map<std::string, std::vector<Listener>, std::less<>>,
-                            std::less<>>;
+  using Registry =
+      std::map<std::string, std::map<std::string, std::vector<Listener>, std::less<>>, std::less<>>;
   template <typename Select>
   void deliver(std::string_view event, const Json& payload, Select select);
 

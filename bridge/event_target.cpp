@@ -19,11 +19,14 @@ constexpr std::array<std::pair<std::string_view, Kind>, 6> kKindNames{{
     {"WebviewWindow", Kind::kWebviewWindow},
 }};
 
-bool has_label(Kind kind) { return kind != Kind::kAny && kind != Kind::kApp; }
+bool has_label(Kind kind) {
+  return kind != Kind::kAny && kind != Kind::kApp;
+}
 
 std::string_view kind_name(Kind kind) {
   for (const auto& [name, value] : kKindNames) {
-    if (value == kind) return name;
+    if (value == kind)
+      return name;
   }
   return "Any";
 }
@@ -32,16 +35,19 @@ std::string_view kind_name(Kind kind) {
 
 Json EventTarget::to_json() const {
   Json json = {{"kind", std::string(kind_name(kind))}};
-  if (has_label(kind)) json["label"] = label;
+  if (has_label(kind))
+    json["label"] = label;
   return json;
 }
 
 Result<EventTarget> read_event_target(const Json& value) {
   if (!value.is_object()) {
-    return fail("invalid type: " + std::string(json_kind_name(value)) + ", expected an event target");
+    return fail("invalid type: " + std::string(json_kind_name(value)) +
+                ", expected an event target");
   }
   auto kind_field = value.find("kind");
-  if (kind_field == value.end()) return fail("missing field `kind`");
+  if (kind_field == value.end())
+    return fail("missing field `kind`");
   if (!kind_field->is_string()) {
     return fail("invalid type: " + std::string(json_kind_name(*kind_field)) +
                 ", expected an event target kind");
@@ -49,16 +55,20 @@ Result<EventTarget> read_event_target(const Json& value) {
   const auto& kind_text = kind_field->get_ref<const std::string&>();
   const auto* match = static_cast<const std::pair<std::string_view, Kind>*>(nullptr);
   for (const auto& entry : kKindNames) {
-    if (entry.first == kind_text) match = &entry;
+    if (entry.first == kind_text)
+      match = &entry;
   }
   if (match == nullptr) {
-    return fail("unknown event target kind `" + kind_text +
-                "`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`");
+    return fail(
+        "unknown event target kind `" + kind_text +
+        "`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`");
   }
   EventTarget target{match->second, {}};
-  if (!has_label(target.kind)) return target;
+  if (!has_label(target.kind))
+    return target;
   auto label = value.find("label");
-  if (label == value.end()) return fail("missing field `label`");
+  if (label == value.end())
+    return fail("missing field `label`");
   if (!label->is_string()) {
     return fail("invalid type: " + std::string(json_kind_name(*label)) + ", expected a string");
   }
@@ -67,11 +77,13 @@ Result<EventTarget> read_event_target(const Json& value) {
 }
 
 bool event_target_selects(const EventTarget& emitted, const EventTarget& registered) {
-  if (registered.kind == Kind::kAny || emitted.kind == Kind::kAny) return true;
+  if (registered.kind == Kind::kAny || emitted.kind == Kind::kAny)
+    return true;
   if (emitted.kind == Kind::kApp || registered.kind == Kind::kApp) {
     return emitted.kind == registered.kind;
   }
-  if (emitted.label != registered.label) return false;
+  if (emitted.label != registered.label)
+    return false;
   switch (emitted.kind) {
     case Kind::kAnyLabel:
       return true;

@@ -17,22 +17,27 @@ std::string wrong_type(std::string_view field, const Json& value, std::string_vi
 
 Result<const Json*> required_field(const Json& object, std::string_view field) {
   auto it = object.find(field);
-  if (it == object.end()) return fail("missing field `" + std::string(field) + "`");
+  if (it == object.end())
+    return fail("missing field `" + std::string(field) + "`");
   return &*it;
 }
 
 Result<std::string> string_field(const Json& object, std::string_view field) {
   auto value = required_field(object, field);
-  if (!value) return value.take_error();
-  if (!(*value)->is_string()) return fail(wrong_type(field, **value, "a string"));
+  if (!value)
+    return value.take_error();
+  if (!(*value)->is_string())
+    return fail(wrong_type(field, **value, "a string"));
   return (*value)->get<std::string>();
 }
 
 Result<std::uint32_t> id_field(const Json& object, std::string_view field) {
   auto value = required_field(object, field);
-  if (!value) return value.take_error();
+  if (!value)
+    return value.take_error();
   auto id = read_u32_value(**value);
-  if (!id) return fail(field_text(field, id.error()));
+  if (!id)
+    return fail(field_text(field, id.error()));
   return id;
 }
 
@@ -42,8 +47,10 @@ std::string invalid_header_text(std::string_view name, std::string_view value) {
 
 Result<void> read_options(const Json& message, PostedMessage& out) {
   auto options = message.find("options");
-  if (options == message.end() || options->is_null()) return success();
-  if (!options->is_object()) return fail(wrong_type("options", *options, "an object"));
+  if (options == message.end() || options->is_null())
+    return success();
+  if (!options->is_object())
+    return fail(wrong_type("options", *options, "an object"));
 
   auto blocked = options->find("customProtocolIpcBlocked");
   if (blocked != options->end() && !blocked->is_null()) {
@@ -54,10 +61,13 @@ Result<void> read_options(const Json& message, PostedMessage& out) {
   }
 
   auto headers = options->find("headers");
-  if (headers == options->end() || headers->is_null()) return success();
-  if (!headers->is_object()) return fail(wrong_type("headers", *headers, "an object"));
+  if (headers == options->end() || headers->is_null())
+    return success();
+  if (!headers->is_object())
+    return fail(wrong_type("headers", *headers, "an object"));
   for (const auto& [name, value] : headers->items()) {
-    if (!value.is_string()) return fail(invalid_header_text(name, dump_json(value)));
+    if (!value.is_string())
+      return fail(invalid_header_text(name, dump_json(value)));
     const auto& text = value.get_ref<const std::string&>();
     if (!is_valid_header_name(name) || !is_valid_header_value(text)) {
       return fail(invalid_header_text(name, text));
@@ -70,11 +80,13 @@ Result<void> read_options(const Json& message, PostedMessage& out) {
 }  // namespace
 
 bool is_valid_header_name(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty())
+    return false;
   for (char c : name) {
     const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-    if (!token) return false;
+    if (!token)
+      return false;
   }
   return true;
 }
@@ -82,14 +94,16 @@ bool is_valid_header_name(std::string_view name) {
 bool is_valid_header_value(std::string_view value) {
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7f)
+      return false;
   }
   return true;
 }
 
 Result<PostedMessage> read_posted_message(std::string_view text) {
   auto parsed = parse_json(text);
-  if (!parsed) return parsed.take_error();
+  if (!parsed)
+    return parsed.take_error();
   const Json& message = *parsed;
   if (!message.is_object()) {
     return fail("invalid type: " + std::string(json_kind_name(message)) +
@@ -97,21 +111,27 @@ Result<PostedMessage> read_posted_message(std::string_view text) {
   }
   PostedMessage out;
   auto cmd = string_field(message, "cmd");
-  if (!cmd) return cmd.take_error();
+  if (!cmd)
+    return cmd.take_error();
   out.cmd = std::move(cmd).value();
   auto callback = id_field(message, "callback");
-  if (!callback) return callback.take_error();
+  if (!callback)
+    return callback.take_error();
   out.callback = *callback;
   auto error = id_field(message, "error");
-  if (!error) return error.take_error();
+  if (!error)
+    return error.take_error();
   out.error = *error;
   auto payload = required_field(message, "payload");
-  if (!payload) return payload.take_error();
+  if (!payload)
+    return payload.take_error();
   out.payload = **payload;
   auto options = read_options(message, out);
-  if (!options) return options.take_error();
+  if (!options)
+    return options.take_error();
   auto key = string_field(message, page_api::kInvokeKeyField);
-  if (!key) return key.take_error();
+  if (!key)
+    return key.take_error();
   out.invoke_key = std::move(key).value();
   return out;
 }

@@ -18,7 +18,7 @@ struct PostedMessage {
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
   Json payload;
-  HttpHeaders headers;                     // options.headers
+  HttpHeaders headers;                       // options.headers
   bool custom_protocol_ipc_blocked = false;  // options.customProtocolIpcBlocked
   std::string invoke_key;
 };

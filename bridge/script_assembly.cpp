@@ -25,7 +25,9 @@ std::string fill(std::string_view template_name, std::string_view script,
   return std::move(filled).value();
 }
 
-std::string string_of(std::string_view text) { return std::string(text); }
+std::string string_of(std::string_view text) {
+  return std::string(text);
+}
 
 std::string wrap_in_function(std::string_view script) {
   // The newline keeps a closing line comment in the script from swallowing the wrapper's end.
@@ -61,8 +63,10 @@ std::string main_initialization_script(const ScriptAssemblyInput& input) {
   ScriptTemplateValues values;
   values.raw["freeze_prototype"] =
       input.freeze_prototype ? string_of(embedded::bridge_scripts_freeze_prototype_js) : "";
-  values.raw["pattern_script"] = fill("pattern.js", embedded::bridge_scripts_pattern_js, pattern_values);
-  values.raw["ipc_script"] = fill("dispatch.js", embedded::bridge_scripts_dispatch_js, dispatch_values);
+  values.raw["pattern_script"] =
+      fill("pattern.js", embedded::bridge_scripts_pattern_js, pattern_values);
+  values.raw["ipc_script"] =
+      fill("dispatch.js", embedded::bridge_scripts_dispatch_js, dispatch_values);
   values.raw["core_script"] = fill("core.js", embedded::bridge_scripts_core_js, core_values);
   values.raw["event_initialization_script"] =
       fill("event_initialization.js", embedded::bridge_scripts_event_initialization_js, {});

@@ -23,7 +23,8 @@ void append_unicode_escape(std::string& out, unsigned code) {
 // First non-whitespace byte of a JSON text, or '\0'.
 char first_significant(std::string_view text) {
   for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      return c;
   }
   return '\0';
 }
@@ -34,11 +35,20 @@ std::string single_quoted_body(std::string_view text) {
   out.reserve(text.size() + text.size() / 8 + 16);
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -62,22 +72,43 @@ std::string js_string_literal(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
       case 0x2028:
-      case 0x2029: append_unicode_escape(out, static_cast<unsigned>(c)); break;
+      case 0x2029:
+        append_unicode_escape(out, static_cast<unsigned>(c));
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           append_unicode_escape(out, static_cast<unsigned>(c));
         } else {
-          out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+          out.append(
+              text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
         }
     }
   }
@@ -86,7 +117,8 @@ std::string js_string_literal(std::string_view text) {
 }
 
 Result<std::string> script_json(std::string_view json_text) {
-  if (!Json::accept(json_text)) return fail("the result is not valid JSON text");
+  if (!Json::accept(json_text))
+    return fail("the result is not valid JSON text");
   // Valid JSON: '<', '>' and the two line separators can only stand inside strings, where a
   // \u escape means the same thing.
   std::string out;
@@ -118,7 +150,8 @@ std::string byte_array_expression(const Bytes& bytes) {
   out.reserve(bytes.size() * 4 + 2);
   out += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out += ',';
+    if (i > 0)
+      out += ',';
     out += std::to_string(bytes[i]);
   }
   out += ']';
@@ -138,7 +171,8 @@ std::string run_callback_script(std::uint32_t callback_id, std::string_view valu
 
 Result<std::string> result_script(std::uint32_t callback_id, std::string_view json_text) {
   auto safe = script_json(json_text);
-  if (!safe) return safe.take_error();
+  if (!safe)
+    return safe.take_error();
   const char first = first_significant(json_text);
   if ((first == '{' || first == '[') && json_text.size() > kParseWrappingThreshold) {
     std::string body = single_quoted_body(*safe);

@@ -22,14 +22,16 @@ struct PlaceholderStart {
 PlaceholderStart find_placeholder(std::string_view script, std::size_t from) {
   const std::size_t json_at = script.find(kTemplatePrefix, from);
   const std::size_t raw_at = script.find(kRawPrefix, from);
-  if (json_at <= raw_at) return {json_at, kTemplatePrefix};
+  if (json_at <= raw_at)
+    return {json_at, kTemplatePrefix};
   return {raw_at, kRawPrefix};
 }
 
 }  // namespace
 
 std::string json_parse_expression(const nlohmann::json& value) {
-  const std::string json_text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string json_text =
+      value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string out = "JSON.parse('";
   out.reserve(json_text.size() + 16);
   for (std::size_t i = 0; i < json_text.size(); ++i) {
@@ -56,7 +58,8 @@ Result<std::string> fill_script_template(std::string_view script,
   std::size_t copied = 0;
   while (true) {
     const PlaceholderStart start = find_placeholder(script, copied);
-    if (start.position == std::string_view::npos) break;
+    if (start.position == std::string_view::npos)
+      break;
     const std::size_t name_begin = start.position + start.prefix.size();
     const std::size_t name_end = script.find(kPlaceholderEnd, name_begin);
     const std::string_view name = name_end == std::string_view::npos
@@ -72,11 +75,13 @@ Result<std::string> fill_script_template(std::string_view script,
     out.append(script.substr(copied, start.position - copied));
     if (start.prefix == kTemplatePrefix) {
       const auto found = values.json.find(name);
-      if (found == values.json.end()) return fail("script placeholder " + placeholder + " has no value");
+      if (found == values.json.end())
+        return fail("script placeholder " + placeholder + " has no value");
       out += json_parse_expression(found->second);
     } else {
       const auto found = values.raw.find(name);
-      if (found == values.raw.end()) return fail("script placeholder " + placeholder + " has no value");
+      if (found == values.raw.end())
+        return fail("script placeholder " + placeholder + " has no value");
       out += found->second;
     }
     copied = name_end + kPlaceholderEnd.size();

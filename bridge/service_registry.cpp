@@ -3,7 +3,8 @@
 namespace tarnwick::bridge {
 
 void ServiceRegistry::add(std::shared_ptr<Service> service) {
-  if (!service) return;
+  if (!service)
+    return;
   std::lock_guard lock(m_mutex);
   m_services.push_back(std::move(service));
 }
@@ -11,7 +12,8 @@ void ServiceRegistry::add(std::shared_ptr<Service> service) {
 std::shared_ptr<Service> ServiceRegistry::find(std::string_view name) const {
   std::lock_guard lock(m_mutex);
   for (const auto& service : m_services) {
-    if (service->name() == name) return service;
+    if (service->name() == name)
+      return service;
   }
   return nullptr;
 }

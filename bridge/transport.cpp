@@ -10,14 +10,17 @@
 namespace tarnwick::bridge {
 namespace {
 
-Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes to_bytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 // Every endpoint answer lets the page read it, and its status header, across origins.
 EndpointResponse endpoint_response(int status) {
   EndpointResponse response;
   response.status = status;
   response.headers.set("Access-Control-Allow-Origin", "*");
-  response.headers.set("Access-Control-Expose-Headers", std::string(page_api::kResponseStatusHeader));
+  response.headers.set("Access-Control-Expose-Headers",
+                       std::string(page_api::kResponseStatusHeader));
   return response;
 }
 
@@ -64,9 +67,11 @@ class MessageReply {
 
   void operator()(CallOutcome outcome) {
     auto sent = send(std::move(outcome));
-    if (sent) return;
+    if (sent)
+      return;
     auto script = result_script(m_error, dump_json(Json(sent.error())));
-    if (script) m_host.evaluate_script(m_webview_label, std::move(script).value());
+    if (script)
+      m_host.evaluate_script(m_webview_label, std::move(script).value());
   }
 
  private:
@@ -75,30 +80,33 @@ class MessageReply {
       case CallOutcome::Kind::kError:
         return evaluate(result_script(m_error, dump_json(outcome.error_value)));
       case CallOutcome::Kind::kOkJson: {
-        const bool structured = !outcome.json_text.empty() &&
-                                (outcome.json_text.front() == '{' || outcome.json_text.front() == '[');
+        const bool structured = !outcome.json_text.empty() && (outcome.json_text.front() == '{' ||
+                                                               outcome.json_text.front() == '[');
         if (structured && m_queued_delivery_allowed) {
           return deliver(ChannelBody::json(std::move(outcome.json_text)));
         }
         return evaluate(result_script(m_callback, outcome.json_text));
       }
       case CallOutcome::Kind::kOkBytes:
-        if (m_queued_delivery_allowed) return deliver(ChannelBody::raw(std::move(outcome.bytes)));
+        if (m_queued_delivery_allowed)
+          return deliver(ChannelBody::raw(std::move(outcome.bytes)));
         return evaluate(result_script(m_callback, byte_array_expression(outcome.bytes)));
     }
     return success();
   }
 
   Result<void> evaluate(Result<std::string> script) {
-    if (!script) return script.take_error();
+    if (!script)
+      return script.take_error();
     m_host.evaluate_script(m_webview_label, std::move(script).value());
     return success();
   }
 
   Result<void> deliver(ChannelBody body) {
     const std::uint32_t callback = m_callback;
-    return deliver_body(m_host, m_queue, m_webview_label, std::move(body),
-                        [callback](std::string_view value) { return run_callback_script(callback, value); });
+    return deliver_body(
+        m_host, m_queue, m_webview_label, std::move(body),
+        [callback](std::string_view value) { return run_callback_script(callback, value); });
   }
 
   BridgeHost& m_host;
@@ -114,8 +122,9 @@ class MessageReply {
 Transport::Transport(BridgeHost& host, Dispatcher& dispatcher, ChannelDataQueue& queue)
     : m_host(host), m_dispatcher(dispatcher), m_queue(queue) {}
 
-void Transport::handle_endpoint_request(std::string_view window_label, std::string_view webview_label,
-                                        EndpointRequest request, EndpointResponder respond) {
+void Transport::handle_endpoint_request(std::string_view window_label,
+                                        std::string_view webview_label, EndpointRequest request,
+                                        EndpointResponder respond) {
   if (request.method == "OPTIONS") {
     EndpointResponse response = endpoint_response(200);
     response.headers.set("Access-Control-Allow-Headers", "*");
@@ -145,7 +154,8 @@ void Transport::handle_endpoint_request(std::string_view window_label, std::stri
 
 void Transport::handle_posted_message(std::string_view window_label, std::string_view webview_label,
                                       std::string_view message, std::string document_url) {
-  if (!m_host.has_webview(webview_label)) return;
+  if (!m_host.has_webview(webview_label))
+    return;
   auto posted = read_posted_message(message);
   if (!posted) {
     m_host.evaluate_script(webview_label, console_error_script(posted.error()));

@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto id = read_channel_reference(Json(text));
   if (id) {
     auto again = read_channel_reference(Json("__CHANNEL__:" + std::to_string(*id)));
-    if (!again || *again != *id) __builtin_trap();
+    if (!again || *again != *id)
+      __builtin_trap();
   } else if (id.error().find(text) == std::string::npos) {
     __builtin_trap();  // the failure names the string received
   }
-  if (auto value = parse_json(text)) (void)read_channel_reference(*value);
+  if (auto value = parse_json(text))
+    (void)read_channel_reference(*value);
   return 0;
 }

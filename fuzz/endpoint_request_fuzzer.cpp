@@ -35,15 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.path = input.ConsumeRandomLengthString(256);
   const int header_count = input.ConsumeIntegralInRange(0, 8);
   for (int i = 0; i < header_count; ++i) {
-    const auto& name = kHeaderNames[input.ConsumeIntegralInRange<std::size_t>(0, kHeaderNames.size() - 1)];
+    const auto& name =
+        kHeaderNames[input.ConsumeIntegralInRange<std::size_t>(0, kHeaderNames.size() - 1)];
     request.headers.append(name, input.ConsumeRandomLengthString(128));
   }
   const std::string body = input.ConsumeRemainingBytesAsString();
   request.body.assign(body.begin(), body.end());
 
   auto call = parse_endpoint_request(request);
-  if (!call) return 0;
+  if (!call)
+    return 0;
   auto literal = parse_json(js_string_literal(call->command));
-  if (!literal || literal->get<std::string>() != call->command) __builtin_trap();
+  if (!literal || literal->get<std::string>() != call->command)
+    __builtin_trap();
   return 0;
 }

@@ -13,11 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto message = read_posted_message(text);
   if (message) {
     for (const auto& [name, value] : message->headers.fields()) {
-      if (!is_valid_header_name(name) || !is_valid_header_value(value)) __builtin_trap();
+      if (!is_valid_header_name(name) || !is_valid_header_value(value))
+        __builtin_trap();
     }
     return 0;
   }
   const std::string script = console_error_script(message.error());
-  if (script.find('\n') != std::string::npos || script.find('<') != std::string::npos) __builtin_trap();
+  if (script.find('\n') != std::string::npos || script.find('<') != std::string::npos)
+    __builtin_trap();
   return 0;
 }

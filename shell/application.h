@@ -36,7 +36,8 @@ using CommandHandler = std::function<bool(AppHandle app, bridge::CommandCall& ca
 // Runs once on the main thread when the event loop is ready, after the configured windows.
 using SetupHook = std::function<Result<void>(AppHandle app)>;
 
-// Threads: built, run and destroyed on the main thread. The BridgeHost members and the members
+// Threads: built, run and destroyed on the main thread; destroy it after run(), or while no
+// worker task waits for the main thread. The BridgeHost members and the members
 // marked "any thread" may be called from any thread; the rest are main-thread only. The window
 // registry is guarded by its own mutex, held for one lookup or one change.
 class Application : public bridge::BridgeHost {
@@ -76,8 +77,8 @@ class Application : public bridge::BridgeHost {
   Result<void> create_window(const config::WindowEntry& entry);
   // See AppHandle::create_tray; main thread.
   Result<std::string> create_tray(TrayOptions options);
-  // Asks the event loop to stop with this code. Any thread. If the loop is running but cannot
-  // take the request, releases the windows (on the main thread) and ends the process.
+  // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
+  // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);
   // Queues a task for the main thread, dropped when the application is gone by then. Any thread.
   bool post(std::function<void()> task);

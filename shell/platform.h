@@ -256,7 +256,8 @@ class WebViewDelegate {
  public:
   virtual ~WebViewDelegate() = default;
   // A request to one of the registered custom protocols. `respond` is run once, always on the
-  // main thread (the shell hops there), and the backend hands the answer to the runtime.
+  // main thread (the shell hops there), and the backend hands the answer to the runtime. The
+  // backend's `respond` must stay safe to run after its web view is gone (it then drops it).
   virtual void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
                                    bridge::EndpointResponder respond) = 0;
   // A text posted by the document at `document_url` through the page's message channel.

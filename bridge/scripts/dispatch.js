@@ -10,7 +10,7 @@
     route = (message) => bridge.postMessage(message);
   } else if (patternName === 'error') {
     route = () => {
-      console.error('Tarnwick: a bridge pattern was found, but it reported an error; call dropped.');
+      console.error('Tarnwick: a bridge pattern was found, but it is an error; call dropped.');
     };
   } else if (patternName === 'isolation') {
     // Relaying through a sandboxed isolation frame needs a host side this program does not have.
@@ -22,7 +22,9 @@
     };
   } else {
     route = () => {
-      console.error(`Tarnwick: no understood bridge pattern was found ("${patternName}"); call dropped.`);
+      console.error(
+        `Tarnwick: no understood bridge pattern was found ("${patternName}"); call dropped.`,
+      );
     };
   }
 

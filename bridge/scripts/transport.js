@@ -1,7 +1,9 @@
 // Defines the bridge object's postMessage: sends one call message to the host and runs the
 // call's success or error callback with the reply. Calls go to the web view's command endpoint;
 // once that route has failed in this document, they are posted through window.ipc instead.
-// The invoke key lives only in this closure.
+// The invoke key lives only in this closure, and is handed to no function that page code could
+// have replaced or hooked: fetch and JSON.stringify are taken before any page script runs, and
+// the objects that carry the key are built without a prototype for page accessors to sit on.
 (function () {
   const bridge = window.__TARNWICK_BRIDGE__;
   const osName = __TEMPLATE_os_name__;
@@ -9,6 +11,8 @@
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   const invokeKey = __TEMPLATE_invoke_key__;
   const serializePayload = __RAW_process_ipc_message_fn__;
+  const nativeFetch = window.fetch.bind(window);
+  const stringify = JSON.stringify;
 
   // Set when the endpoint route failed once; never cleared in this document.
   let endpointFailed = false;
@@ -35,15 +39,34 @@
     return body.then((value) => ({ succeeded, value }));
   }
 
+  // The caller's headers without those the bridge sets itself.
+  const bridgeHeaders = [
+    'Content-Type',
+    'Tarnwick-Callback-Id',
+    'Tarnwick-Error-Id',
+    'Tarnwick-Key',
+  ].map((name) => name.toLowerCase());
+  function callerHeaders(given) {
+    const headers = { __proto__: null };
+    const entries = given instanceof Headers ? [...given] : Object.entries(given || {});
+    for (const [name, value] of entries) {
+      if (!bridgeHeaders.includes(String(name).toLowerCase())) {
+        headers[name] = value;
+      }
+    }
+    return headers;
+  }
+
   function sendToEndpoint(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = serializePayload(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Tarnwick-Callback-Id', String(callback));
-    headers.set('Tarnwick-Error-Id', String(error));
-    headers.set('Tarnwick-Key', invokeKey);
-    fetch(endpointUrl(cmd), { method: 'POST', body: data, headers })
+    const headers = callerHeaders(options && options.headers);
+    headers['Content-Type'] = contentType;
+    headers['Tarnwick-Callback-Id'] = String(callback);
+    headers['Tarnwick-Error-Id'] = String(error);
+    headers['Tarnwick-Key'] = invokeKey;
+    const init = { __proto__: null, method: 'POST', body: data, headers };
+    nativeFetch(endpointUrl(cmd), init)
       .then(readReply)
       .then(
         ({ succeeded, value }) => {
@@ -63,15 +86,20 @@
 
   function sendAsPostedMessage(message) {
     const { cmd, callback, error, payload, options } = message;
+    let headers = options && options.headers;
+    if (headers instanceof Headers) {
+      headers = Object.fromEntries(headers);
+    }
     const posted = {
       cmd,
       callback,
       error,
-      options: { ...options, customProtocolIpcBlocked: endpointFailed },
+      options: { ...options, headers, customProtocolIpcBlocked: endpointFailed },
       payload,
-      invokeKey,
     };
-    window.ipc.postMessage(serializePayload(posted).data);
+    // The key joins the text only after page hooks (toJSON, __toBridge__) have run.
+    const text = serializePayload(posted).data;
+    window.ipc.postMessage(`${text.slice(0, -1)},"invokeKey":${stringify(invokeKey)}}`);
   }
 
   Object.defineProperty(bridge, 'postMessage', {

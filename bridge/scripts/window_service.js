@@ -96,6 +96,10 @@ if (osName === 'macos') {
     }
     event.preventDefault();
     event.stopImmediatePropagation();
-    invoke(event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging');
+    invoke(
+      event.detail === 2
+        ? 'plugin:window|internal_toggle_maximize'
+        : 'plugin:window|start_dragging',
+    );
   });
 }

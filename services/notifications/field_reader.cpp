@@ -15,10 +15,12 @@ Result<std::int64_t> read_integer_in(const Json& value, std::int64_t low, std::i
                                      std::string_view kind) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
-    if (number <= static_cast<std::uint64_t>(high)) return static_cast<std::int64_t>(number);
+    if (number <= static_cast<std::uint64_t>(high))
+      return static_cast<std::int64_t>(number);
   } else if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
-    if (number >= low && number <= high) return number;
+    if (number >= low && number <= high)
+      return number;
   } else {
     return fail(bridge::wrong_type_reason(value, kind));
   }
@@ -33,14 +35,16 @@ std::string field_reason(std::string_view path, std::string_view reason) {
 
 Result<std::uint8_t> read_byte_value(const Json& value) {
   auto number = read_integer_in(value, 0, 255, kByteKind);
-  if (!number) return number.take_error();
+  if (!number)
+    return number.take_error();
   return static_cast<std::uint8_t>(*number);
 }
 
 Result<std::int32_t> read_i32_value(const Json& value) {
   auto number = read_integer_in(value, std::numeric_limits<std::int32_t>::min(),
                                 std::numeric_limits<std::int32_t>::max(), kI32Kind);
-  if (!number) return number.take_error();
+  if (!number)
+    return number.take_error();
   return static_cast<std::int32_t>(*number);
 }
 
@@ -62,41 +66,51 @@ Error FieldReader::missing(std::string_view key) const {
 
 Result<std::optional<std::string>> FieldReader::optional_text(std::string_view key) const {
   const Json* value = find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::string>();
+  if (value == nullptr || value->is_null())
+    return std::optional<std::string>();
   auto text = bridge::read_string_value(*value);
-  if (!text) return fail(field_reason(path_of(key), text.error()));
+  if (!text)
+    return fail(field_reason(path_of(key), text.error()));
   return std::optional<std::string>(std::move(text).value());
 }
 
 Result<std::string> FieldReader::required_text(std::string_view key) const {
   const Json* value = find(key);
-  if (value == nullptr) return missing(key);
+  if (value == nullptr)
+    return missing(key);
   auto text = bridge::read_string_value(*value);
-  if (!text) return fail(field_reason(path_of(key), text.error()));
+  if (!text)
+    return fail(field_reason(path_of(key), text.error()));
   return text;
 }
 
 Result<bool> FieldReader::flag(std::string_view key) const {
   const Json* value = find(key);
-  if (value == nullptr) return false;
+  if (value == nullptr)
+    return false;
   auto flag = bridge::read_bool_value(*value);
-  if (!flag) return fail(field_reason(path_of(key), flag.error()));
+  if (!flag)
+    return fail(field_reason(path_of(key), flag.error()));
   return flag;
 }
 
 Result<std::optional<std::uint8_t>> FieldReader::optional_byte(std::string_view key) const {
   const Json* value = find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::uint8_t>();
+  if (value == nullptr || value->is_null())
+    return std::optional<std::uint8_t>();
   auto byte = read_byte_value(*value);
-  if (!byte) return fail(field_reason(path_of(key), byte.error()));
+  if (!byte)
+    return fail(field_reason(path_of(key), byte.error()));
   return std::optional<std::uint8_t>(*byte);
 }
 
 Result<std::uint8_t> FieldReader::required_byte(std::string_view key) const {
   const Json* value = find(key);
-  if (value == nullptr) return missing(key);
+  if (value == nullptr)
+    return missing(key);
   auto byte = read_byte_value(*value);
-  if (!byte) return fail(field_reason(path_of(key), byte.error()));
+  if (!byte)
+    return fail(field_reason(path_of(key), byte.error()));
   return byte;
 }
 

@@ -15,10 +15,11 @@ namespace {
 Result<const Json*> list_member(const FieldReader& fields, std::string_view key,
                                 std::string_view element_kind) {
   const Json* value = fields.find(key);
-  if (value == nullptr || value->is_array()) return value;
-  return fail(field_reason(fields.path_of(key), bridge::wrong_type_reason(
-                                                    *value, "a list of " +
-                                                                std::string(element_kind))));
+  if (value == nullptr || value->is_array())
+    return value;
+  return fail(
+      field_reason(fields.path_of(key),
+                   bridge::wrong_type_reason(*value, "a list of " + std::string(element_kind))));
 }
 
 std::string element_path(const FieldReader& fields, std::string_view key, std::size_t index) {
@@ -27,12 +28,15 @@ std::string element_path(const FieldReader& fields, std::string_view key, std::s
 
 Result<std::vector<std::string>> read_inbox_lines(const FieldReader& fields) {
   auto list = list_member(fields, "inboxLines", "texts");
-  if (!list) return list.take_error();
+  if (!list)
+    return list.take_error();
   std::vector<std::string> lines;
-  if (*list == nullptr) return lines;
+  if (*list == nullptr)
+    return lines;
   for (std::size_t i = 0; i < (*list)->size(); ++i) {
     auto line = bridge::read_string_value((**list)[i]);
-    if (!line) return fail(field_reason(element_path(fields, "inboxLines", i), line.error()));
+    if (!line)
+      return fail(field_reason(element_path(fields, "inboxLines", i), line.error()));
     lines.push_back(std::move(line).value());
   }
   return lines;
@@ -45,14 +49,16 @@ Result<NotificationAttachment> read_attachment(const Json& value, const std::str
   const FieldReader fields(value, path);
   NotificationAttachment attachment;
   auto id = fields.required_text("id");
-  if (!id) return id.take_error();
+  if (!id)
+    return id.take_error();
   attachment.id = std::move(id).value();
   auto url = fields.required_text("url");
-  if (!url) return url.take_error();
+  if (!url)
+    return url.take_error();
   if (auto parsed = parse_url(*url); !parsed) {
-    return fail(field_reason(fields.path_of("url"), "invalid value: \"" + *url +
-                                                        "\", expected an absolute URL (" +
-                                                        parsed.error() + ")"));
+    return fail(field_reason(
+        fields.path_of("url"),
+        "invalid value: \"" + *url + "\", expected an absolute URL (" + parsed.error() + ")"));
   }
   attachment.url = std::move(url).value();
   return attachment;
@@ -60,12 +66,15 @@ Result<NotificationAttachment> read_attachment(const Json& value, const std::str
 
 Result<std::vector<NotificationAttachment>> read_attachments(const FieldReader& fields) {
   auto list = list_member(fields, "attachments", "attachments");
-  if (!list) return list.take_error();
+  if (!list)
+    return list.take_error();
   std::vector<NotificationAttachment> attachments;
-  if (*list == nullptr) return attachments;
+  if (*list == nullptr)
+    return attachments;
   for (std::size_t i = 0; i < (*list)->size(); ++i) {
     auto attachment = read_attachment((**list)[i], element_path(fields, "attachments", i));
-    if (!attachment) return attachment.take_error();
+    if (!attachment)
+      return attachment.take_error();
     attachments.push_back(std::move(attachment).value());
   }
   return attachments;
@@ -82,7 +91,8 @@ Result<NotificationOptions> read_notification_options(const Json& value) {
 
   if (const Json* id = fields.find("id"); id != nullptr) {
     auto read = read_i32_value(*id);
-    if (!read) return fail(field_reason("id", read.error()));
+    if (!read)
+      return fail(field_reason("id", read.error()));
     options.id = *read;
   } else {
     options.id = random_i32();
@@ -103,7 +113,8 @@ Result<NotificationOptions> read_notification_options(const Json& value) {
   };
   for (const auto& [key, target] : texts) {
     auto text = fields.optional_text(key);
-    if (!text) return text.take_error();
+    if (!text)
+      return text.take_error();
     *target = std::move(text).value();
   }
 
@@ -115,22 +126,26 @@ Result<NotificationOptions> read_notification_options(const Json& value) {
   };
   for (const auto& [key, target] : flags) {
     auto flag = fields.flag(key);
-    if (!flag) return flag.take_error();
+    if (!flag)
+      return flag.take_error();
     *target = *flag;
   }
 
   if (const Json* schedule = fields.find("schedule"); schedule != nullptr && !schedule->is_null()) {
     auto read = read_notification_schedule(*schedule, "schedule");
-    if (!read) return read.take_error();
+    if (!read)
+      return read.take_error();
     options.schedule = std::move(read).value();
   }
 
   auto lines = read_inbox_lines(fields);
-  if (!lines) return lines.take_error();
+  if (!lines)
+    return lines.take_error();
   options.inbox_lines = std::move(lines).value();
 
   auto attachments = read_attachments(fields);
-  if (!attachments) return attachments.take_error();
+  if (!attachments)
+    return attachments.take_error();
   options.attachments = std::move(attachments).value();
 
   if (const Json* extra = fields.find("extra"); extra != nullptr) {

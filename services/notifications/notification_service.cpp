@@ -31,14 +31,14 @@ struct ToastDescription {
 
 }  // namespace
 
-struct NotificationService::Shared {
+struct NotificationServiceState {
   shell::AppHandle app;
-  DeliveryLimit limit{kMaxPendingDeliveries};
+  DeliveryLimit limit{NotificationService::kMaxPendingDeliveries};
 };
 
 namespace {
 
-using Shared = NotificationService::Shared;
+using Shared = NotificationServiceState;
 
 // A place taken in the delivery limit, given back when the delivery task ends or is dropped
 // unrun.
@@ -65,14 +65,16 @@ void deliver(const shell::AppHandle& app, const ToastDescription& description) {
   request.title = description.title.value_or("");
   request.body = description.body.value_or("");
   request.silent = content.sound.kind == ToastSound::Kind::kSilent;
-  if (!request.silent) request.sound = content.sound.name;
+  if (!request.silent)
+    request.sound = content.sound.name;
   (void)app.notifier().show(request);
   std::this_thread::sleep_for(NotificationService::kDeliveryPause);
 }
 
 // Starts one delivery on the worker pool, unless the limit is reached.
 void start_delivery(const std::shared_ptr<Shared>& shared, ToastDescription description) {
-  if (!shared->limit.try_acquire()) return;
+  if (!shared->limit.try_acquire())
+    return;
   auto place = std::make_shared<DeliveryPlace>(shared);
   shared->app.workers().post([shared, place, description = std::move(description)] {
     deliver(shared->app, description);
@@ -116,19 +118,23 @@ Result<std::string> notification_page_script() {
   return bridge::fill_script_template(embedded::services_notifications_notification_js, values);
 }
 
-NotificationService::NotificationService() : m_shared(std::make_shared<Shared>()) {}
+NotificationService::NotificationService()
+    : m_shared(std::make_shared<NotificationServiceState>()) {}
 
 NotificationService::~NotificationService() = default;
 
 Result<void> NotificationService::initialise(shell::AppHandle app) {
   auto script = notification_page_script();
-  if (!script) return fail("notification page script: " + script.error());
+  if (!script)
+    return fail("notification page script: " + script.error());
   m_page_script = std::move(script).value();
   m_shared->app = app;
   return success();
 }
 
-const DeliveryLimit& NotificationService::deliveries() const { return m_shared->limit; }
+const DeliveryLimit& NotificationService::deliveries() const {
+  return m_shared->limit;
+}
 
 bool NotificationService::handle(bridge::CommandCall& call) {
   const std::string_view command = call.command;

@@ -19,6 +19,9 @@
 
 namespace tarnwick::notifications {
 
+// What the commands and deliveries on the worker pool share with the service.
+struct NotificationServiceState;
+
 // handle(), page_script() and initialise() run on the main thread (ServiceModule's rules); the
 // commands and the deliveries run on the worker pool and share only the delivery limit.
 class NotificationService : public shell::ServiceModule {
@@ -42,8 +45,7 @@ class NotificationService : public shell::ServiceModule {
   const DeliveryLimit& deliveries() const;
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> m_shared;
+  std::shared_ptr<NotificationServiceState> m_shared;
   std::string m_page_script;
 };
 

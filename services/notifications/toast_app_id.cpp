@@ -11,14 +11,16 @@ bool ends_with(std::string_view text, std::string_view end) {
 
 bool is_development_layout(std::string_view executable_path) {
   const std::size_t last_separator = executable_path.find_last_of("\\/");
-  if (last_separator == std::string_view::npos) return false;
+  if (last_separator == std::string_view::npos)
+    return false;
   const std::string_view folder = executable_path.substr(0, last_separator);
   return ends_with(folder, "\\target\\debug") || ends_with(folder, "\\target\\release");
 }
 
 std::optional<std::string> toast_app_id(std::string_view executable_path,
                                         std::string_view identifier) {
-  if (is_development_layout(executable_path)) return std::nullopt;
+  if (is_development_layout(executable_path))
+    return std::nullopt;
   return std::string(identifier);
 }
 

@@ -45,8 +45,10 @@ std::string escape_toast_text(std::string_view text) {
 int os_major_version(std::string_view version) {
   int major = 0;
   for (char c : version) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) break;
-    if (major > 100000) break;  // no real version is this long; stop before overflowing
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      break;
+    if (major > 100000)
+      break;  // no real version is this long; stop before overflowing
     major = major * 10 + (c - '0');
   }
   return major;
@@ -58,8 +60,8 @@ std::string_view binding_template(int os_major_version) {
 
 std::string build_toast_document(const ToastContent& content, int os_major_version) {
   std::string document = "<toast " + std::string(kDuration) + " " + std::string(kScenario) + ">";
-  document += "<visual><binding template=\"" + std::string(binding_template(os_major_version)) +
-              "\">";
+  document +=
+      "<visual><binding template=\"" + std::string(binding_template(os_major_version)) + "\">";
   // The image slot is empty.
   document += text_element("1", content.title);
   document += text_element("2", std::nullopt);

@@ -13,10 +13,13 @@ constexpr std::string_view kLoopingEventPrefix = "ms-winsoundevent:Notification.
 // "Alarm", "Alarm2" to "Alarm10", and the same for "Call".
 bool is_looping_name(std::string_view name) {
   for (std::string_view stem : {std::string_view("Alarm"), std::string_view("Call")}) {
-    if (name.substr(0, stem.size()) != stem) continue;
+    if (name.substr(0, stem.size()) != stem)
+      continue;
     const std::string_view number = name.substr(stem.size());
-    if (number.empty() || number == "10") return true;
-    if (number.size() == 1 && number[0] >= '2' && number[0] <= '9') return true;
+    if (number.empty() || number == "10")
+      return true;
+    if (number.size() == 1 && number[0] >= '2' && number[0] <= '9')
+      return true;
   }
   return false;
 }
@@ -24,12 +27,16 @@ bool is_looping_name(std::string_view name) {
 }  // namespace
 
 ToastSound classify_toast_sound(const std::optional<std::string>& sound) {
-  if (!sound) return {};
-  if (*sound == kSystemDefault) return {ToastSound::Kind::kSystemDefault, *sound};
+  if (!sound)
+    return {};
+  if (*sound == kSystemDefault)
+    return {ToastSound::Kind::kSystemDefault, *sound};
   for (std::string_view name : kNamedSounds) {
-    if (*sound == name) return {ToastSound::Kind::kNamed, *sound};
+    if (*sound == name)
+      return {ToastSound::Kind::kNamed, *sound};
   }
-  if (is_looping_name(*sound)) return {ToastSound::Kind::kLooping, *sound};
+  if (is_looping_name(*sound))
+    return {ToastSound::Kind::kLooping, *sound};
   return {};
 }
 

@@ -36,11 +36,12 @@
 #include <deque>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +80,8 @@ class TestBridgeHost : public bridge::BridgeHost {
  public:
   bool has_webview(std::string_view label) const override { return label == kLabel; }
   void evaluate_script(std::string_view label, std::string script) override {
-    if (label != kLabel) return;
+    if (label != kLabel)
+      return;
     std::lock_guard lock(m_mutex);
     m_scripts.push_back(std::move(script));
     m_ready.notify_all();
@@ -118,7 +120,8 @@ class Log {
   Json snapshot() const {
     std::lock_guard lock(m_mutex);
     Json out = {{"endpoint", Json::array()}, {"window", Json::array()}};
-    for (const auto& [kind, entries] : m_entries) out[kind] = entries;
+    for (const auto& [kind, entries] : m_entries)
+      out[kind] = entries;
     return out;
   }
   void clear() {
@@ -138,7 +141,9 @@ Json payload_of(const CommandCall& call) {
 }
 
 // The payload when it is an object, else an empty object, so that value() never throws.
-Json object_or_empty(Json value) { return value.is_object() ? value : Json::object(); }
+Json object_or_empty(Json value) {
+  return value.is_object() ? value : Json::object();
+}
 
 // A JSON array text of exactly `length` bytes (at least 4): ["aaa...a"].
 std::string json_array_of_length(std::size_t length) {
@@ -147,7 +152,8 @@ std::string json_array_of_length(std::size_t length) {
 
 Bytes bytes_of_length(std::size_t length) {
   Bytes bytes(length);
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i % 256);
+  for (std::size_t i = 0; i < length; ++i)
+    bytes[i] = static_cast<std::uint8_t>(i % 256);
   return bytes;
 }
 
@@ -176,28 +182,36 @@ class TestService : public bridge::Service {
       for (const auto& [name, value] : call.call.headers.fields()) {
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (lower != "tarnwick-key") headers[lower] = value;
+        if (lower != "tarnwick-key")
+          headers[lower] = value;
       }
       call.responder.resolve(headers);
     } else if (command == "hold") {
-      // Answers only when released, with its own callback ids.
-      m_held[args.value("name", "")] = {std::move(call.responder), call.call.callback,
-                                        call.call.error};
-    } else if (command == "release") {
-      auto held = m_held.find(args.value("name", ""));
-      if (held == m_held.end()) {
-        call.responder.reject("nothing held under that name");
-        return true;
+      // Answers, with its own callback ids, once released; the release may come first, as the
+      // page's two requests race.
+      const std::string name = args.value("name", "");
+      const Json ids = {{"callback", call.call.callback}, {"error", call.call.error}};
+      if (m_released.erase(name) != 0) {
+        call.responder.resolve(ids);
+      } else {
+        m_held[name] = {std::move(call.responder), ids};
       }
-      held->second.responder.resolve(
-          {{"callback", held->second.callback}, {"error", held->second.error}});
-      m_held.erase(held);
+    } else if (command == "release") {
+      const std::string name = args.value("name", "");
+      auto held = m_held.find(name);
+      if (held == m_held.end()) {
+        m_released.insert(name);
+      } else {
+        held->second.responder.resolve(held->second.ids);
+        m_held.erase(held);
+      }
       call.responder.resolve(nullptr);
     } else if (command == "json_of_length") {
       call.responder.respond(
           bridge::CallOutcome::ok_json_text(json_array_of_length(args.value("length", 4))));
     } else if (command == "bytes_of_length") {
-      call.responder.respond(bridge::CallOutcome::ok_bytes(bytes_of_length(args.value("length", 0))));
+      call.responder.respond(
+          bridge::CallOutcome::ok_bytes(bytes_of_length(args.value("length", 0))));
     } else if (command == "stream") {
       stream(call, args);
     } else {
@@ -215,8 +229,8 @@ class TestService : public bridge::Service {
       call.responder.reject(callback_id.error());
       return;
     }
-    auto channel = std::make_shared<bridge::Channel>(*callback_id, call.call.webview_label, m_host,
-                                                     m_queue);
+    auto channel =
+        std::make_shared<bridge::Channel>(*callback_id, call.call.webview_label, m_host, m_queue);
     for (const Json& entry : args.value("messages", Json::array())) {
       const Json message = object_or_empty(entry);
       const std::size_t length = message.value("length", 4);
@@ -235,12 +249,12 @@ class TestService : public bridge::Service {
 
   struct Held {
     bridge::Responder responder;
-    std::uint32_t callback = 0;
-    std::uint32_t error = 0;
+    Json ids;
   };
   bridge::BridgeHost& m_host;
   bridge::ChannelDataQueue& m_queue;
   std::map<std::string, Held> m_held;
+  std::set<std::string> m_released;
 };
 
 // Stands in for the window service: records the drag-region commands.
@@ -279,10 +293,8 @@ config::AccessTable access_table() {
   };
   config::AccessTable table;
   for (const char* command : granted) {
-    config::AccessEntry entry{config::OriginClass::local(),
-                              {GlobPattern::compile(kLabel).value()},
-                              {},
-                              std::nullopt};
+    config::AccessEntry entry{
+        config::OriginClass::local(), {GlobPattern::compile(kLabel).value()}, {}, std::nullopt};
     table.allowed[command].push_back(std::move(entry));
   }
   return table;
@@ -307,7 +319,8 @@ bridge::EndpointRequest endpoint_request(const httplib::Request& request) {
 class Host {
  public:
   Host()
-      : m_authority(config::PermissionCatalogue::build(), access_table(), config::ScopeStore(), false) {}
+      : m_authority(config::PermissionCatalogue::build(), access_table(), config::ScopeStore(),
+                    false) {}
 
   int run() {
     const int page_port = m_pages.bind_to_any_port(kLoopback);
@@ -327,13 +340,14 @@ class Host {
     m_registry.add(std::make_shared<WindowService>(m_log));
     m_registry.add(std::make_shared<bridge::EventService>(m_host));
     m_registry.add(std::make_shared<bridge::ChannelService>(m_queue));
-    m_dispatcher = std::make_unique<bridge::Dispatcher>(
-        kInvokeKey, m_authority, std::move(frontend).value(), m_host, m_registry,
-        [](CommandCall& call) {
-          if (call.command != "open_mini_window") return false;
-          call.responder.resolve(nullptr);
-          return true;
-        });
+    m_dispatcher =
+        std::make_unique<bridge::Dispatcher>(kInvokeKey, m_authority, std::move(frontend).value(),
+                                             m_host, m_registry, [](CommandCall& call) {
+                                               if (call.command != "open_mini_window")
+                                                 return false;
+                                               call.responder.resolve(nullptr);
+                                               return true;
+                                             });
     m_transport = std::make_unique<bridge::Transport>(m_host, *m_dispatcher, m_queue);
 
     route_pages();
@@ -378,13 +392,13 @@ class Host {
       const auto scripts = m_host.take_scripts(std::chrono::milliseconds(300));
       response.set_content(Json(scripts).dump(), "application/json");
     });
-    m_pages.Post("/__host/posted-message", [&](const httplib::Request& request,
-                                               httplib::Response& response) {
-      std::lock_guard main_thread(m_main);
-      m_transport->handle_posted_message(kLabel, kLabel, request.body,
-                                         request.get_param_value("url"));
-      response.status = 204;
-    });
+    m_pages.Post("/__host/posted-message",
+                 [&](const httplib::Request& request, httplib::Response& response) {
+                   std::lock_guard main_thread(m_main);
+                   m_transport->handle_posted_message(kLabel, kLabel, request.body,
+                                                      request.get_param_value("url"));
+                   response.status = 204;
+                 });
     m_pages.Get("/__host/log", [&](const httplib::Request&, httplib::Response& response) {
       response.set_content(m_log.snapshot().dump(), "application/json");
     });
@@ -394,14 +408,15 @@ class Host {
       response.status = 204;
     });
     m_pages.Get(R"(/([a-z_]+\.html))", [&](const httplib::Request& request,
-                                          httplib::Response& response) {
+                                           httplib::Response& response) {
       std::ifstream file(std::string(TARNWICK_BROWSER_FIXTURES) + "/" + request.matches[1].str(),
                          std::ios::binary);
       if (!file) {
         response.status = 404;
         return;
       }
-      const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+      const std::string page{std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>()};
       if (request.has_param("csp")) {
         response.set_header("Content-Security-Policy", request.get_param_value("csp"));
       }
@@ -437,7 +452,8 @@ class Host {
       try {
         reply = answered.get();
       } catch (const std::future_error&) {
-        while (!g_stopping) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!g_stopping)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
         response.status = 503;
         return;
       }

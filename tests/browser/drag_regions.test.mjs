@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { startHarness, waitFor } from './harness.mjs';
+import { kLimit, startHarness, waitFor } from './harness.mjs';
 
 let harness;
 let view;
@@ -10,7 +10,6 @@ before(async () => {
   harness = await startHarness();
 });
 after(async () => {
-  await view?.close();
   await harness?.close();
 });
 
@@ -38,7 +37,7 @@ function press(id, { button = 0, detail = 1 } = {}) {
   }, [id, button, detail]);
 }
 
-test('the attribute values and clickable elements decide which presses drag', async () => {
+test('the attribute values and clickable elements decide which presses drag', kLimit, async () => {
   view = await harness.openPage({ path: 'drag.html' });
   const cases = [
     ['deep', true],
@@ -71,7 +70,7 @@ test('the attribute values and clickable elements decide which presses drag', as
   assert.deepEqual(commands, Array(expectedDrags).fill('start_dragging'));
 });
 
-test('only the primary button and click counts 1 and 2 count; 2 toggles maximise', async () => {
+test('only the primary button and click counts 1 and 2 count; 2 maximises', kLimit, async () => {
   view ??= await harness.openPage({ path: 'drag.html' });
   const before = (await windowCommands()).length;
   assert.deepEqual(await press('deep-child', { button: 2 }), { taken: false, pageSaw: true });
@@ -85,7 +84,7 @@ test('only the primary button and click counts 1 and 2 count; 2 toggles maximise
   assert.deepEqual(commands, ['internal_toggle_maximize']);
 });
 
-test('a real double click first drags, then toggles maximise', async () => {
+test('a real double click first drags, then toggles maximise', kLimit, async () => {
   view ??= await harness.openPage({ path: 'drag.html' });
   const before = (await windowCommands()).length;
   await view.page.dblclick('#bare-button');

@@ -5,7 +5,8 @@
 //   - the host's assembled scripts (os "windows") are installed in order as init scripts, so
 //     they run at document creation before the page's own scripts and never appear in the DOM;
 //   - a window.ipc with postMessage is installed before them, standing in for the web view's
-//     message channel: it hands the text to the host's posted-message route;
+//     message channel: the text travels out of band (a console call captured at document
+//     creation) to the runner, which hands it to the host's posted-message route;
 //   - Chromium reaches the command endpoint as http://ipc.localhost/ through a host-resolver
 //     rule that maps that name to the host's endpoint port (no proxy, no port 80);
 //   - scripts that the bridge evaluates in the web view are polled from the host and run in
@@ -22,6 +23,9 @@ try {
     `playwright-core is missing in tests/browser (run scripts/install-deps): ${error.message}`,
   );
 }
+
+// Marks the console calls that carry posted messages.
+const kPostedMark = 'tarnwick-test-posted-message';
 
 const kChromiumPath = process.env.TARNWICK_CHROMIUM || '/usr/bin/chromium';
 
@@ -84,19 +88,39 @@ export async function startHarness() {
   // starts a fresh document with fresh scripts.
   const tabs = new Map();
 
+  // The host has one web view: its queued scripts run in whichever page was opened last.
+  let current = null;
+  let polling = true;
+  const evaluating = (async () => {
+    while (polling) {
+      let pending;
+      try {
+        pending = await hostJson('/__host/evaluations');
+      } catch {
+        await sleep(50);
+        continue;
+      }
+      for (const script of pending) {
+        // As a statement list whose value is undefined, so that a script ending in a promise
+        // does not hold up the ones after it.
+        if (current) await current.evaluate(`${script}\n;undefined`).catch(() => {});
+      }
+    }
+  })();
+
   async function newTab({ window, webview, key, preScript }) {
     const context = await browser.newContext();
-    await context.exposeBinding('__tarnwickTestPostMessage', async (source, text) => {
-      const url = encodeURIComponent(source.frame.url());
-      await fetch(`${control}/__host/posted-message?url=${url}`, { method: 'POST', body: text });
-    });
     if (preScript) await context.addInitScript(preScript);
-    await context.addInitScript(() => {
-      const post = window.__tarnwickTestPostMessage;
+    // The web view's message channel: a console call taken before any page script runs, which
+    // reaches the runner natively, so page code that hooks globals later never sees the text.
+    await context.addInitScript(`(() => {
+      const send = console.debug.bind(console);
       Object.defineProperty(window, 'ipc', {
-        value: Object.freeze({ postMessage: (text) => void post(String(text)) }),
+        value: Object.freeze({
+          postMessage: (text) => void send(${JSON.stringify(kPostedMark)}, text),
+        }),
       });
-    });
+    })();`);
     const query = new URLSearchParams();
     if (window !== undefined) query.set('window', window);
     if (webview !== undefined) query.set('webview', webview);
@@ -105,26 +129,24 @@ export async function startHarness() {
     for (const script of scripts) await context.addInitScript(script);
 
     const page = await context.newPage();
-    const tab = { context, page, consoleMessages: [], pageErrors: [], open: true };
+    const tab = { context, page, consoleMessages: [], pageErrors: [] };
+    let posting = Promise.resolve();  // keeps posted messages in order
     page.on('console', (message) => {
-      tab.consoleMessages.push({ type: message.type(), text: message.text() });
+      const text = message.text();
+      if (message.type() === 'debug' && text.startsWith(kPostedMark)) {
+        const url = encodeURIComponent(page.url());
+        const body = text.slice(kPostedMark.length + 1);
+        posting = posting
+          .then(() => fetch(`${control}/__host/posted-message?url=${url}`, {
+            method: 'POST',
+            body,
+          }))
+          .catch(() => {});
+        return;
+      }
+      tab.consoleMessages.push({ type: message.type(), text });
     });
     page.on('pageerror', (error) => tab.pageErrors.push(error.message));
-    tab.evaluating = (async () => {
-      while (tab.open) {
-        let pending;
-        try {
-          pending = await hostJson('/__host/evaluations');
-        } catch {
-          await sleep(50);
-          continue;
-        }
-        for (const script of pending) {
-          if (!tab.open) break;
-          await page.evaluate(script).catch(() => {});
-        }
-      }
-    })();
     return tab;
   }
 
@@ -136,10 +158,12 @@ export async function startHarness() {
     const config = JSON.stringify([window, webview, key, preScript]);
     if (!tabs.has(config)) tabs.set(config, await newTab({ window, webview, key, preScript }));
     const tab = tabs.get(config);
+    current = null;
     await tab.page.goto('about:blank');
     await hostJson('/__host/reset', { method: 'POST' });
     tab.consoleMessages.length = 0;
     tab.pageErrors.length = 0;
+    current = tab.page;
     await tab.page.goto(`${origin}/${path}`);
     const { page, consoleMessages, pageErrors } = tab;
     return {
@@ -149,13 +173,14 @@ export async function startHarness() {
       // Calls invoke in the page; settles as { ok, value } (binary values as byte arrays).
       invoke: (cmd, payload, invokeOptions) => page.evaluate(
         ([c, p, o]) => window.__TARNWICK_BRIDGE__.invoke(c, p, o).then(
-          (value) => ({ ok: true, value: value instanceof ArrayBuffer ? { bytes: [...new Uint8Array(value)] } : value }),
+          (value) => ({
+            ok: true,
+            value: value instanceof ArrayBuffer ? { bytes: [...new Uint8Array(value)] } : value,
+          }),
           (value) => ({ ok: false, value }),
         ),
         [cmd, payload, invokeOptions],
       ),
-      // The page stays for the next test of the same configuration.
-      async close() {},
     };
   }
 
@@ -166,10 +191,9 @@ export async function startHarness() {
     openPage,
     log: () => hostJson('/__host/log'),
     async close() {
-      for (const tab of tabs.values()) {
-        tab.open = false;
-        await tab.evaluating;
-      }
+      polling = false;
+      current = null;
+      await evaluating;
       await browser.close();
       host.child.stdin.end();
       await new Promise((resolve) => {
@@ -179,6 +203,9 @@ export async function startHarness() {
     },
   };
 }
+
+// Per-test limit, so that a call that never settles fails the test instead of hanging it.
+export const kLimit = { timeout: 30000 };
 
 // Polls until check() returns a truthy value, for at most timeoutMs.
 export async function waitFor(check, timeoutMs = 5000, what = 'condition') {

@@ -2,8 +2,8 @@
 // web view and one tray icon. It prints one line per thing it sees ("event ...") and per check
 // it makes in-process ("check <name> ok" or "check <name> FAIL <why>"); the end-to-end case
 // gtk_backend.sh reads those lines and checks from outside what the window manager, the tray
-// host and the notification server see. It ends with status 0 when the tray's "結束" item is
-// chosen, 3 when nobody chose it within the time limit.
+// host and the notification server see. It ends with status 0 when its window is closed, 3 when
+// nobody closed it within the time limit.
 //
 //   tarnwick_gtk_smoke [--url URL] [--artefacts DIR] [--seconds N]
 #include <cstdio>
@@ -23,7 +23,7 @@ using namespace tarnwick::shell;
 
 constexpr char kTitle[] = "Tarnwick smoke 鷺影";
 constexpr char kTooltip[] = "鷺影 台股到價提醒";
-constexpr int kExitNobodyQuit = 3;
+constexpr int kExitNobodyClosed = 3;
 
 // The page the web view shows when no --url is given: nothing but a heading.
 constexpr char kDefaultPage[] =
@@ -262,7 +262,6 @@ void SmokePage::on_load_finished(std::string url) {
 
 void SmokeTray::on_menu_item(std::string_view id) {
   say("event menu-item " + std::string(id));
-  if (id == "quit") m_smoke.platform->event_loop().request_exit(0);
 }
 
 }  // namespace
@@ -289,10 +288,10 @@ int main(int argc, char** argv) {
   EventLoop& loop = smoke.platform->event_loop();
   check("main-thread-before-run", loop.is_main_thread());
 
-  // Nobody quit in time: end with a status of our own.
+  // Nobody closed the window in time: end with a status of our own.
   std::thread([&loop, seconds] {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    loop.request_exit(kExitNobodyQuit);
+    loop.request_exit(kExitNobodyClosed);
   }).detach();
 
   const int status = loop.run([&smoke] { smoke.start(); });

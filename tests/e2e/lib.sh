@@ -39,6 +39,18 @@ expect() {
   fi
 }
 
+# expect_not DESCRIPTION COMMAND...: the command fails.
+expect_not() {
+  local description=$1
+  shift
+  if ! "$@"; then
+    echo "ok   $description"
+  else
+    echo "FAIL $description"
+    ((E2E_FAILURES++))
+  fi
+}
+
 # expect_eq DESCRIPTION ACTUAL EXPECTED
 expect_eq() {
   if [[ "$2" == "$3" ]]; then
@@ -99,19 +111,20 @@ start_program() {
   E2E_PIDS+=("$PROGRAM_PID")
 }
 
-# wait_exit PID [SECONDS]: waits for the program to end and prints its exit status; prints
-# "running" (and returns 1) when it is still running after SECONDS.
+# wait_exit PID [SECONDS]: waits for a program of start_program to end and sets EXIT_STATUS to
+# its exit status, or to "running" (returning 1) when it still runs after SECONDS. Not in $(...):
+# only this shell can collect the status of its children.
 wait_exit() {
   local deadline=$((SECONDS + ${2:-20}))
   while kill -0 "$1" 2>/dev/null; do
     if ((SECONDS >= deadline)); then
-      echo running
+      EXIT_STATUS=running
       return 1
     fi
     sleep 0.1
   done
   wait "$1"
-  echo $?
+  EXIT_STATUS=$?
 }
 
 # start_standin [ARGS...]: starts the stand-in service on $E2E_STANDIN_PORT (0: any port) and
@@ -189,6 +202,14 @@ window_is_resizable() {
   [[ -z "$min" || -z "$max" || "$min" != "$max" ]]
 }
 
+# window_painted WID: the window shows more than one or two colours (a web view that has not
+# painted yet is one flat colour).
+window_painted() {
+  local colours
+  colours=$(import -window "$1" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null)
+  [[ -n "$colours" ]] && ((colours > 2))
+}
+
 # active_window: the id of the window that has the focus.
 active_window() {
   xdotool getactivewindow 2>/dev/null
@@ -210,6 +231,11 @@ screenshot() {
 # wait-item, props, menu, click LABEL, open-menu, close-menu, activate, secondary-activate.
 tray() {
   "$E2E_TRAY_HOST" "$@"
+}
+
+# tray_is_empty: no tray item is registered.
+tray_is_empty() {
+  [[ -z "$(tray items)" ]]
 }
 
 # tray_labels: the tray menu's labels, one a line.

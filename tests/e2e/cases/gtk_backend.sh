@@ -1,7 +1,7 @@
 # The gtk backend by itself, through tarnwick_gtk_smoke: a window the window manager keeps
 # above others at the asked size and title, a web view whose page reaches the ipc endpoint and
-# posts messages, script evaluation, the tray icon as a tray host sees it and uses it, a
-# notification, and the launcher.
+# posts messages, script evaluation and painting, the tray icon as a tray host sees it and uses it, a
+# notification, the launcher, and a close request from the window manager.
 
 smoke="$E2E_BUILD_DIR/tests/e2e/tarnwick_gtk_smoke"
 page_title="smoke page"
@@ -11,6 +11,11 @@ if [[ -x "$E2E_BUILD_DIR/examples/service/tarnwick_standin" ]]; then
   url="$STANDIN_URL/test/landed.html"
   page_title="Tarnwick test landing page"
 fi
+# The stand-in lists a report of this kind.
+page_reported() {
+  standin_reports | grep -q "\"$1\""
+}
+
 start_program smoke "$smoke" --artefacts "$E2E_CASE_DIR" --seconds 60 ${url:+--url "$url"}
 smoke_pid=$PROGRAM_PID
 out="$E2E_CASE_DIR/smoke.out"
@@ -19,8 +24,8 @@ log "window"
 wid=$(find_window '^Tarnwick smoke') || abort "the smoke window did not appear"
 expect_eq "inner size" "$(window_size "$wid")" "480x360"
 expect_eq "title" "$(window_title "$wid")" "Tarnwick smoke 鷺影"
-expect "kept above other windows" window_has_state "$wid" ABOVE
-expect "fixed size" bash -c "! $(declare -f window_is_resizable); window_is_resizable $wid"
+expect "kept above other windows" wait_until 5 window_has_state "$wid" ABOVE
+expect_not "fixed size" window_is_resizable "$wid"
 
 log "web view"
 expect "page loaded" wait_for_line "$out" '^event load-finished'
@@ -28,9 +33,9 @@ expect "endpoint answered, answer posted back" wait_for_line "$out" '^check fetc
 expect "script evaluated" wait_for_line "$out" "^event message eval $page_title\$"
 if [[ -n "$url" ]]; then
   expect "request carries the page's origin" grep -qx "event origin $STANDIN_URL" "$out"
-  expect "the page reported to the stand-in" wait_until 10 bash -c \
-    "curl -s '$STANDIN_URL/__reports' | grep -q landed"
+  expect "the page reported to the stand-in" wait_until 10 page_reported landed
 fi
+expect "page painted" wait_until 10 window_painted "$wid"
 screenshot window
 
 log "tray"
@@ -46,6 +51,8 @@ tray click 開啟主視窗
 expect "first item chosen" wait_for_line "$out" '^event menu-item open$'
 tray click 迷你看盤視窗
 expect "second item chosen" wait_for_line "$out" '^event menu-item mini$'
+tray click 結束
+expect "third item chosen" wait_for_line "$out" '^event menu-item quit$'
 expect_eq "choosing is not a click" "$(grep -c '^event tray click' "$out")" "4"
 
 log "notifier and launcher"
@@ -57,9 +64,13 @@ expect "silent notification" grep -q '"suppress-sound":"true"' "$E2E_NOTIFICATIO
 expect "link passed as one argument" test -f "$E2E_CASE_DIR/launched file & one argument.txt"
 
 log "in-process checks"
-expect "no in-process check failed" bash -c "! grep '^check .* FAIL' '$out'"
+expect_not "no in-process check failed" grep '^check .* FAIL' "$out"
 
-tray click 結束
-expect_eq "quit item ends the loop with 0" "$(wait_exit "$smoke_pid" 10)" "0"
-expect "tray item gone after exit" wait_until 5 bash -c "[[ -z \$('$E2E_TRAY_HOST' items) ]]"
+log "closing"
+close_window "$wid"
+expect "close asked the program" wait_for_line "$out" '^event close-requested' 10
+expect "allowed close destroyed the window" wait_for_line "$out" '^event destroyed' 10
+wait_exit "$smoke_pid" 10
+expect_eq "the program ended with 0" "$EXIT_STATUS" "0"
+expect "tray item gone after exit" wait_until 5 tray_is_empty
 finish

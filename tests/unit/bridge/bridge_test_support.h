@@ -14,14 +14,17 @@
 namespace tarnwick::bridge::testing {
 
 inline std::unique_ptr<config::AccessAuthority> local_authority(
-    const std::vector<std::string>& commands, const std::vector<std::string>& windows = {"main", "mini"},
-    bool check_app_commands = false) {
+    const std::vector<std::string>& commands,
+    const std::vector<std::string>& windows = {"main", "mini"}, bool check_app_commands = false) {
   config::AccessEntry entry{config::OriginClass::local(), {}, {}, std::nullopt};
-  for (const auto& window : windows) entry.windows.push_back(GlobPattern::compile(window).value());
+  for (const auto& window : windows)
+    entry.windows.push_back(GlobPattern::compile(window).value());
   config::AccessTable table;
-  for (const auto& command : commands) table.allowed[command].push_back(entry);
-  return std::make_unique<config::AccessAuthority>(config::PermissionCatalogue::build(), std::move(table),
-                                                   config::ScopeStore{}, check_app_commands);
+  for (const auto& command : commands)
+    table.allowed[command].push_back(entry);
+  return std::make_unique<config::AccessAuthority>(config::PermissionCatalogue::build(),
+                                                   std::move(table), config::ScopeStore{},
+                                                   check_app_commands);
 }
 
 // Commands: "echo" resolves with the payload; "fail" rejects with "boom"; "text" answers the
@@ -39,7 +42,8 @@ class TestService : public Service {
     } else if (call.command == "text") {
       call.responder.respond(CallOutcome::ok_json_text(payload->at("text").get<std::string>()));
     } else if (call.command == "bytes") {
-      call.responder.respond(CallOutcome::ok_bytes(Bytes(payload->at("size").get<std::size_t>(), 7)));
+      call.responder.respond(
+          CallOutcome::ok_bytes(Bytes(payload->at("size").get<std::size_t>(), 7)));
     } else {
       return false;
     }

@@ -14,7 +14,8 @@ using testing::FakeBridgeHost;
 // The data id named in a fetch script, or nullopt when the script fetches nothing.
 std::optional<std::uint32_t> fetched_id(const std::string& script) {
   const auto header = script.find(page_api::kChannelDataIdHeader);
-  if (header == std::string::npos || script.find(page_api::kChannelFetchFullName) == std::string::npos) {
+  if (header == std::string::npos ||
+      script.find(page_api::kChannelFetchFullName) == std::string::npos) {
     return std::nullopt;
   }
   const auto at = script.find(": \"", header) + 3;
@@ -26,7 +27,8 @@ CallOutcome fetch(ChannelDataQueue& queue, std::optional<std::string> header) {
   ChannelService service(queue);
   CommandCall call;
   call.command = std::string(page_api::kChannelFetchCommand);
-  if (header) call.call.headers.set(page_api::kChannelDataIdHeader, *header);
+  if (header)
+    call.call.headers.set(page_api::kChannelDataIdHeader, *header);
   CallOutcome outcome;
   call.responder = Responder([&](CallOutcome o) { outcome = std::move(o); });
   EXPECT_TRUE(service.handle(call));
@@ -54,10 +56,28 @@ TEST(ChannelReference, ReadsTheCallbackId) {
   EXPECT_EQ(read_channel_reference("__CHANNEL__:+4294967295").value(), 4294967295u);
 }
 
+TEST(ChannelReference, ArgumentOpensAChannelToTheCaller) {
+  FakeBridgeHost host;
+  ChannelDataQueue queue;
+  CommandCall call;
+  call.command = "stream";
+  call.call.webview_label = "mini";
+  call.call.body = Json{{"onEvent", "__CHANNEL__:3"}, {"bad", "x"}};
+  auto channel = read_channel_arg(call, "onEvent", host, queue);
+  ASSERT_TRUE(channel.ok()) << channel.error();
+  EXPECT_EQ((*channel)->callback_id(), 3u);
+  EXPECT_EQ((*channel)->webview_label(), "mini");
+  EXPECT_EQ(read_channel_arg(call, "bad", host, queue).error(),
+            "invalid args `bad` for command `stream`: invalid channel value `x`, expected a string in "
+            "the `__CHANNEL__:ID` format");
+}
+
 TEST(ChannelSend, InlineUpToTheLimitsThenQueued) {
   FakeBridgeHost host;
   ChannelDataQueue queue;
-  auto json_of_size = [](std::size_t size) { return ChannelBody::json("\"" + std::string(size - 2, 'a') + "\""); };
+  auto json_of_size = [](std::size_t size) {
+    return ChannelBody::json("\"" + std::string(size - 2, 'a') + "\"");
+  };
   struct Case {
     ChannelBody body;
     bool queued;
@@ -77,7 +97,8 @@ TEST(ChannelSend, InlineUpToTheLimitsThenQueued) {
     EXPECT_NE(script.find(index), std::string::npos) << script.substr(0, 200);
     auto id = fetched_id(script);
     EXPECT_EQ(id.has_value(), cases[i].queued);
-    if (!id) continue;
+    if (!id)
+      continue;
     EXPECT_NE(script.find("{ message: response, " + index), std::string::npos);
     CallOutcome outcome = fetch(queue, std::to_string(*id));
     ASSERT_FALSE(outcome.is_error()) << outcome.error_value;
@@ -108,7 +129,8 @@ TEST(ChannelSend, EndRecordCountsTheMessagesSent) {
   auto scripts = host.take_scripts();
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].webview, "mini");
-  EXPECT_EQ(scripts[0].script, "window[\"__TARNWICK_BRIDGE__\"].runCallback(4, { end: true, index: 3 });");
+  EXPECT_EQ(scripts[0].script,
+            "window[\"__TARNWICK_BRIDGE__\"].runCallback(4, { end: true, index: 3 });");
 }
 
 TEST(ChannelFetch, ServesEachBodyOnce) {

@@ -18,11 +18,12 @@ constexpr const char* kKey = "00112233445566778899aabbccddeeff";
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest()
-      : m_authority(testing::local_authority({"plugin:test|echo", "plugin:test|unknown", "plugin:gone|x",
-                                              "open_mini_window"})),
-        m_dispatcher(kKey, *m_authority, parse_url("https://tarnwick.tw/").value(), m_host, m_services,
-                     [this](CommandCall& call) {
-                       if (call.command != "open_mini_window") return false;
+      : m_authority(testing::local_authority(
+            {"plugin:test|echo", "plugin:test|unknown", "plugin:gone|x", "open_mini_window"})),
+        m_dispatcher(kKey, *m_authority, parse_url("https://tarnwick.tw/").value(), m_host,
+                     m_services, [this](CommandCall& call) {
+                       if (call.command != "open_mini_window")
+                         return false;
                        m_app_ran.push_back(call.command);
                        call.responder.resolve(nullptr);
                        return true;
@@ -32,7 +33,8 @@ class DispatcherTest : public ::testing::Test {
   }
 
   // Dispatches and returns the outcome, or nullopt when the responder was dropped unrun.
-  std::optional<CallOutcome> dispatch(std::string command, std::string url = "https://tarnwick.tw/a/b",
+  std::optional<CallOutcome> dispatch(std::string command,
+                                      std::string url = "https://tarnwick.tw/a/b",
                                       std::string window = "main", std::string key = kKey) {
     PageCall call;
     call.command = std::move(command);
@@ -41,7 +43,8 @@ class DispatcherTest : public ::testing::Test {
     call.window_label = window;
     call.webview_label = window;
     auto outcome = std::make_shared<std::optional<CallOutcome>>();
-    m_dispatcher.dispatch(std::move(call), Responder([outcome](CallOutcome o) { *outcome = std::move(o); }));
+    m_dispatcher.dispatch(std::move(call),
+                          Responder([outcome](CallOutcome o) { *outcome = std::move(o); }));
     return *outcome;
   }
 
@@ -65,13 +68,16 @@ TEST_F(DispatcherTest, GrantsRefusesAndRoutes) {
   const std::vector<Case> cases = {
       {"plugin:test|echo", "https://tarnwick.tw/any/path?q", "main", std::nullopt},
       {"plugin:test|echo", "https://tarnwick.tw/", "mini", std::nullopt},
-      {"plugin:test|echo", "https://tarnwick.tw/", "other", "Command plugin:test|echo not allowed by ACL"},
+      {"plugin:test|echo", "https://tarnwick.tw/", "other",
+       "Command plugin:test|echo not allowed by ACL"},
       {"plugin:test|echo", remote, "main", "Command plugin:test|echo not allowed by ACL"},
-      {"plugin:test|fail", "https://tarnwick.tw/", "main", "Command plugin:test|fail not allowed by ACL"},
+      {"plugin:test|fail", "https://tarnwick.tw/", "main",
+       "Command plugin:test|fail not allowed by ACL"},
       {"plugin:gone|x", "https://tarnwick.tw/", "main", "plugin gone not found"},
       {"plugin:test|unknown", "https://tarnwick.tw/", "main", "Command unknown not found"},
       {"plugin:event", "https://tarnwick.tw/", "main", "Command plugin:event not allowed by ACL"},
-      {"plugin:event|listen", "https://tarnwick.tw/", "main", "Command plugin:event|listen not allowed by ACL"},
+      {"plugin:event|listen", "https://tarnwick.tw/", "main",
+       "Command plugin:event|listen not allowed by ACL"},
       {"open_mini_window", "https://tarnwick.tw/", "main", std::nullopt},
       {"open_mini_window", remote, "main", "Command open_mini_window not allowed by ACL"},
       {"close_everything", "https://tarnwick.tw/", "main", "Command close_everything not found"},
@@ -168,7 +174,8 @@ TEST(DispatcherAppCommands, CheckedWhenTheAuthoritySaysSo) {
   call.invoke_key = kKey;
   call.window_label = call.webview_label = "main";
   Json rejection;
-  dispatcher.dispatch(std::move(call), Responder([&](CallOutcome o) { rejection = o.error_value; }));
+  dispatcher.dispatch(std::move(call),
+                      Responder([&](CallOutcome o) { rejection = o.error_value; }));
   EXPECT_FALSE(ran);
   EXPECT_EQ(rejection, "Command open_mini_window not allowed by ACL");
 }

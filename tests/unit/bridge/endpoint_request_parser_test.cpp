@@ -24,7 +24,8 @@ EndpointRequest valid_request() {
 void drop(EndpointRequest& r, std::string_view name) {
   HttpHeaders kept;
   for (const auto& [n, v] : r.headers.fields()) {
-    if (n != name) kept.append(n, v);
+    if (n != name)
+      kept.append(n, v);
   }
   r.headers = kept;
 }
@@ -55,7 +56,8 @@ TEST(TransportEndpointParse, FailsWithTheFirstProblemInOrder) {
        "unknown content type"},
       {"key not text", set("Tarnwick-Key", "k\x01"), "Tarnwick-Key header value must be a string"},
       {"no origin", [](EndpointRequest& r) { drop(r, "Origin"); }, "missing Origin header"},
-      {"origin not text", set("Origin", "https://t\xC3\xA9.tw"), "Origin header value must be a string"},
+      {"origin not text", set("Origin", "https://t\xC3\xA9.tw"),
+       "Origin header value must be a string"},
       {"origin not url", set("Origin", "not a url"), "Origin header is not a valid URL"},
       {"no callback", [](EndpointRequest& r) { drop(r, "Tarnwick-Callback-Id"); },
        "missing Tarnwick-Callback-Id header"},
@@ -73,10 +75,12 @@ TEST(TransportEndpointParse, FailsWithTheFirstProblemInOrder) {
        "Tarnwick-Callback-Id header value must be a numeric string"},
       {"no error id", [](EndpointRequest& r) { drop(r, "Tarnwick-Error-Id"); },
        "missing Tarnwick-Error-Id header"},
-      {"error id not text", set("Tarnwick-Error-Id", "\x02"), "Tarnwick-Error-Id header value must be a string"},
+      {"error id not text", set("Tarnwick-Error-Id", "\x02"),
+       "Tarnwick-Error-Id header value must be a string"},
       {"error id 1.5", set("Tarnwick-Error-Id", "1.5"),
        "Tarnwick-Error-Id header value must be a numeric string"},
-      {"text/plain", set("Content-Type", "text/plain"), "content type text/plain is not implemented"},
+      {"text/plain", set("Content-Type", "text/plain"),
+       "content type text/plain is not implemented"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +127,8 @@ TEST(TransportEndpointParse, BodyFollowsTheContentType) {
     SCOPED_TRACE(c.content_type.value_or("(none)"));
     EndpointRequest request = valid_request();
     drop(request, "Content-Type");
-    if (c.content_type) request.headers.set("Content-Type", *c.content_type);
+    if (c.content_type)
+      request.headers.set("Content-Type", *c.content_type);
     request.body = c.body;
     auto call = parse_endpoint_request(request);
     ASSERT_TRUE(call.ok()) << call.error();
@@ -145,7 +150,9 @@ TEST(TransportEndpointParse, CommandIsThePercentDecodedPath) {
       {"/open_mini_window", "open_mini_window"},
       {"/plugin%3Aevent%7Clisten", "plugin:event|listen"},
       {"/%E4%B8%AD", "\xE4\xB8\xAD"},
-      {"/bad%FFbyte", "bad\xEF\xBF\xBD" "byte"},
+      {"/bad%FFbyte",
+       "bad\xEF\xBF\xBD"
+       "byte"},
       {"", ""},
   };
   for (const auto& [path, command] : cases) {

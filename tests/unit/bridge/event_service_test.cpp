@@ -21,13 +21,17 @@ TEST(EventName, LettersDigitsOfAnyScriptAndFourMarks) {
       {"tarnwick:close-requested", true},
       {"a-b/c_d:e09", true},
       {"\xE5\x88\xB0\xE5\x83\xB9", true},  // CJK letters
-      {"\xC3\xB1" "and\xD9\xA3", true},      // n with tilde, Arabic-Indic digit three
+      {"\xC3\xB1"
+       "and\xD9\xA3",
+       true},  // n with tilde, Arabic-Indic digit three
       {"my event", false},
       {"a.b", false},
       {"a'b", false},
       {"a\"b", false},
       {"</script>", false},
-      {"a\xE2\x80\xA8" "b", false},
+      {"a\xE2\x80\xA8"
+       "b",
+       false},
       {"a\xFF", false},
       {"emoji\xF0\x9F\x98\x80", false},
   };
@@ -54,25 +58,39 @@ TEST(EventTarget, ReadsEveryKindAndRefusesBadShapes) {
       {{{"kind", "Window"}}, "missing field `label`"},
       {{{"kind", "AnyLabel"}, {"label", 3}}, "invalid type: number, expected a string"},
   };
-  for (const auto& [json, error] : bad) EXPECT_EQ(read_event_target(json).error(), error) << json;
+  for (const auto& [json, error] : bad)
+    EXPECT_EQ(read_event_target(json).error(), error) << json;
 }
 
 TEST(EventTarget, SelectionRule) {
   const EventTarget any = EventTarget::any(), app = EventTarget::app();
   const EventTarget label = EventTarget::any_label("main"), window = EventTarget::window("main");
-  const EventTarget webview = EventTarget::webview("main"), both = EventTarget::webview_window("main");
+  const EventTarget webview = EventTarget::webview("main"),
+                    both = EventTarget::webview_window("main");
   const EventTarget other_window = EventTarget::window("mini");
   struct Case {
     EventTarget emitted, registered;
     bool selects;
   };
   const std::vector<Case> cases = {
-      {app, any, true},           {any, webview, true},        {app, app, true},
-      {app, window, false},       {window, app, false},        {label, window, true},
-      {label, webview, true},     {label, other_window, false}, {window, window, true},
-      {window, both, true},       {window, label, true},       {window, webview, false},
-      {window, other_window, false}, {webview, webview, true}, {webview, window, false},
-      {both, window, true},       {both, webview, true},       {both, label, true},
+      {app, any, true},
+      {any, webview, true},
+      {app, app, true},
+      {app, window, false},
+      {window, app, false},
+      {label, window, true},
+      {label, webview, true},
+      {label, other_window, false},
+      {window, window, true},
+      {window, both, true},
+      {window, label, true},
+      {window, webview, false},
+      {window, other_window, false},
+      {webview, webview, true},
+      {webview, window, false},
+      {both, window, true},
+      {both, webview, true},
+      {both, label, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(event_target_selects(c.emitted, c.registered), c.selects)
@@ -95,7 +113,8 @@ class EventServiceTest : public ::testing::Test {
   }
 
   std::uint32_t listen(std::string event, const EventTarget& target, std::string webview) {
-    CallOutcome outcome = command("listen", {{"event", event}, {"target", target.to_json()}, {"handler", 77}}, webview);
+    CallOutcome outcome = command(
+        "listen", {{"event", event}, {"target", target.to_json()}, {"handler", 77}}, webview);
     EXPECT_FALSE(outcome.is_error()) << outcome.error_value;
     m_host.take_scripts();
     return parse_json(outcome.json_text).value().get<std::uint32_t>();
@@ -110,7 +129,8 @@ class EventServiceTest : public ::testing::Test {
       EXPECT_TRUE(std::regex_search(script, match, ids)) << script;
       auto& list = out[webview];
       std::stringstream stream(match[1].str());
-      for (std::string id; std::getline(stream, id, ',');) list.push_back(std::stoul(id));
+      for (std::string id; std::getline(stream, id, ',');)
+        list.push_back(std::stoul(id));
     }
     return out;
   }
@@ -134,16 +154,19 @@ TEST_F(EventServiceTest, ListenEmitUnlisten) {
   EXPECT_TRUE(m_events.has_listener("main", "price:hit"));
   EXPECT_FALSE(m_events.has_listener("mini", "price:hit"));
 
-  EXPECT_FALSE(command("emit", {{"event", "price:hit"}, {"payload", {{"price", 612.5}}}}, "mini").is_error());
+  EXPECT_FALSE(command("emit", {{"event", "price:hit"}, {"payload", {{"price", 612.5}}}}, "mini")
+                   .is_error());
   auto scripts = m_host.take_scripts();
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].webview, "main");
   EXPECT_NE(scripts[0].script.find(std::string(page_api::kListenersFunction)), std::string::npos);
-  EXPECT_NE(scripts[0].script.find(R"(deliver({"event":"price:hit","payload":{"price":612.5}}, [)" + id + "]);"),
+  EXPECT_NE(scripts[0].script.find(R"(deliver({"event":"price:hit","payload":{"price":612.5}}, [)" +
+                                   id + "]);"),
             std::string::npos)
       << scripts[0].script;
 
-  EXPECT_FALSE(command("unlisten", {{"event", "price:hit"}, {"eventId", std::stoul(id)}}).is_error());
+  EXPECT_FALSE(
+      command("unlisten", {{"event", "price:hit"}, {"eventId", std::stoul(id)}}).is_error());
   const std::string unlisten_script = m_host.take_single_script();
   EXPECT_NE(unlisten_script.find("listeners[" + id + "]"), std::string::npos);
   EXPECT_NE(unlisten_script.find(".unregisterCallback(listener.handlerId)"), std::string::npos);
@@ -159,12 +182,16 @@ TEST_F(EventServiceTest, CommandsRefuseBadArguments) {
       {{"listen", {{"event", "e"}, {"handler", 1}}},
        "invalid args `target` for command `listen`: command listen missing required key target"},
       {{"listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", -1}}},
-       "invalid args `handler` for command `listen`: invalid value: -1, expected an unsigned 32-bit integer"},
+       "invalid args `handler` for command `listen`: invalid value: -1, expected an unsigned "
+       "32-bit integer"},
       {{"unlisten", {{"event", "e"}}},
-       "invalid args `eventId` for command `unlisten`: command unlisten missing required key eventId"},
-      {{"emit", {{"event", "a'b"}}}, "invalid args `event` for command `emit`: " + std::string(kEventNameText)},
+       "invalid args `eventId` for command `unlisten`: command unlisten missing required key "
+       "eventId"},
+      {{"emit", {{"event", "a'b"}}},
+       "invalid args `event` for command `emit`: " + std::string(kEventNameText)},
       {{"emit_to", {{"event", "e"}, {"target", {{"kind", "Nobody"}}}}},
-       "invalid args `target` for command `emit_to`: unknown event target kind `Nobody`, expected one of "
+       "invalid args `target` for command `emit_to`: unknown event target kind `Nobody`, expected "
+       "one of "
        "`Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`"},
   };
   for (const auto& [call, error] : cases) {
@@ -187,7 +214,8 @@ TEST_F(EventServiceTest, EmitToAndWindowEventsSelectListeners) {
   using Deliveries = std::map<std::string, std::vector<std::uint32_t>>;
 
   m_events.emit_to(EventTarget::window("main"), "e", nullptr);
-  EXPECT_EQ(deliveries(), (Deliveries{{"main", {main_any, main_window}}, {"mini", {mini_any, mini_label_main}}}));
+  EXPECT_EQ(deliveries(),
+            (Deliveries{{"main", {main_any, main_window}}, {"mini", {mini_any, mini_label_main}}}));
   m_events.emit_to(EventTarget::app(), "e", nullptr);
   EXPECT_EQ(deliveries(), (Deliveries{{"main", {main_any}}, {"mini", {mini_any, mini_app}}}));
   m_events.emit_to(EventTarget::webview_window("mini"), "e", nullptr);
@@ -197,9 +225,11 @@ TEST_F(EventServiceTest, EmitToAndWindowEventsSelectListeners) {
 
   // A window's own event: every listener in that window, and labelled targets naming it.
   m_events.emit_window_event("main", "e", nullptr);
-  EXPECT_EQ(deliveries(), (Deliveries{{"main", {main_any, main_window}}, {"mini", {mini_label_main}}}));
+  EXPECT_EQ(deliveries(),
+            (Deliveries{{"main", {main_any, main_window}}, {"mini", {mini_label_main}}}));
   m_events.emit_window_event("mini", "e", nullptr);
-  EXPECT_EQ(deliveries(), (Deliveries{{"mini", {mini_any, mini_webview, mini_app, mini_label_main}}}));
+  EXPECT_EQ(deliveries(),
+            (Deliveries{{"mini", {mini_any, mini_webview, mini_app, mini_label_main}}}));
 
   EXPECT_TRUE(m_events.has_window_listener("mini", "e"));
   m_events.drop_webview("mini");
@@ -212,8 +242,9 @@ TEST_F(EventServiceTest, EmitToAndWindowEventsSelectListeners) {
 TEST_F(EventServiceTest, HostileStringsStayInsideTheirLiterals) {
   const std::string hostile = "'\"\\</script><script>alert(1)//\xE2\x80\xA8\n";
   listen("e", EventTarget::any_label(hostile), "main");
-  CallOutcome listened =
-      command("listen", {{"event", "e"}, {"target", {{"kind", "AnyLabel"}, {"label", hostile}}}, {"handler", 1}});
+  CallOutcome listened = command(
+      "listen",
+      {{"event", "e"}, {"target", {{"kind", "AnyLabel"}, {"label", hostile}}}, {"handler", 1}});
   ASSERT_FALSE(listened.is_error());
   m_events.emit("e", {{"text", hostile}});
   for (const auto& [_, script] : m_host.take_scripts()) {

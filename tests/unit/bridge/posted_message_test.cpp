@@ -18,7 +18,8 @@ TEST(TransportPostedMessage, ReadsEveryField) {
   EXPECT_TRUE(message->custom_protocol_ipc_blocked);
   EXPECT_EQ(message->invoke_key, "k");
 
-  auto bare = read_posted_message(R"({"cmd":"c","callback":0,"error":0,"payload":null,"invokeKey":""})");
+  auto bare =
+      read_posted_message(R"({"cmd":"c","callback":0,"error":0,"payload":null,"invokeKey":""})");
   ASSERT_TRUE(bare.ok()) << bare.error();
   EXPECT_FALSE(bare->custom_protocol_ipc_blocked);
   EXPECT_TRUE(bare->headers.empty());
@@ -34,7 +35,8 @@ TEST(TransportPostedMessage, RefusesMalformedMessages) {
       {"not json", ""},
       {"[]", "invalid type: array, expected a call message object"},
       {R"({"callback":1,"error":2,)" + tail, "missing field `cmd`"},
-      {R"({"cmd":5,"callback":1,"error":2,)" + tail, "field `cmd`: invalid type: number, expected a string"},
+      {R"({"cmd":5,"callback":1,"error":2,)" + tail,
+       "field `cmd`: invalid type: number, expected a string"},
       {R"({"cmd":"c","callback":-1,"error":2,)" + tail,
        "field `callback`: invalid value: -1, expected an unsigned 32-bit integer"},
       {R"({"cmd":"c","callback":1,"error":4294967296,)" + tail,

@@ -90,18 +90,18 @@ TEST(ScriptAssembly, LabelsAreWrittenAsJsonValues) {
   input.window_label = "mini'); window.pwned = ('";
   input.webview_label = "a\\'\u2028b";
   const std::string metadata = assemble_page_scripts(input)[2];
-  EXPECT_TRUE(contains(metadata, "currentWindow: { label: " +
-                                     json_parse_expression(input.window_label) + " }"));
-  EXPECT_TRUE(contains(metadata, "currentWebview: { label: " +
-                                     json_parse_expression(input.webview_label) + " }"));
+  EXPECT_TRUE(contains(
+      metadata, "currentWindow: { label: " + json_parse_expression(input.window_label) + " }"));
+  EXPECT_TRUE(contains(
+      metadata, "currentWebview: { label: " + json_parse_expression(input.webview_label) + " }"));
   EXPECT_FALSE(contains(metadata, input.window_label));
   EXPECT_FALSE(contains(metadata, "\u2028"));
 }
 
 TEST(ScriptAssembly, ServiceScriptsCarryTheirValues) {
-  EXPECT_TRUE(contains(path_service_script("\\", ";"),
-                       "sep: " + json_parse_expression("\\") +
-                           ", delimiter: " + json_parse_expression(";")));
+  EXPECT_TRUE(contains(
+      path_service_script("\\", ";"),
+      "sep: " + json_parse_expression("\\") + ", delimiter: " + json_parse_expression(";")));
   EXPECT_TRUE(contains(window_service_script("windows"),
                        "const osName = " + json_parse_expression("windows") + ";"));
   EXPECT_TRUE(contains(event_service_script(), "function unregisterListener(event, eventId)"));
@@ -125,11 +125,14 @@ TEST(ScriptAssembly, ScriptsUseThePageApiNames) {
       {embedded::bridge_scripts_transport_js, quoted(page_api::kInvokeKeyHeader)},
       {embedded::bridge_scripts_transport_js, quoted(page_api::kResponseStatusHeader)},
       {embedded::bridge_scripts_transport_js, std::string(page_api::kInvokeKeyField) + ",\n"},
-      {embedded::bridge_scripts_transport_js, "://" + std::string(page_api::kIpcProtocol) + ".localhost/"},
-      {embedded::bridge_scripts_transport_js, std::string(page_api::kIpcProtocol) + "://localhost/"},
+      {embedded::bridge_scripts_transport_js,
+       "://" + std::string(page_api::kIpcProtocol) + ".localhost/"},
+      {embedded::bridge_scripts_transport_js,
+       std::string(page_api::kIpcProtocol) + "://localhost/"},
       {embedded::bridge_scripts_serialize_payload_js, quoted(page_api::kSerializeHookKey)},
       {embedded::bridge_scripts_pattern_js, quoted(page_api::kPatternProperty)},
-      {embedded::bridge_scripts_dispatch_js, "bridge.pattern." + std::string(page_api::kPatternProperty)},
+      {embedded::bridge_scripts_dispatch_js,
+       "bridge.pattern." + std::string(page_api::kPatternProperty)},
       {embedded::bridge_scripts_event_initialization_js, quoted(page_api::kListenersFunction)},
       {embedded::bridge_scripts_event_initialization_js, quoted(page_api::kListenersObject)},
       {embedded::bridge_scripts_unregister_listener_js, quoted(page_api::kListenersObject)},
@@ -141,10 +144,12 @@ TEST(ScriptAssembly, ScriptsUseThePageApiNames) {
   }
 
   // And no script names anything that page_api.h does not define.
-  const std::set<std::string> globals = {
-      std::string(kBridgeObject), std::string(page_api::kEventServiceObject),
-      std::string(page_api::kListenersObject), std::string(page_api::kListenersFunction),
-      std::string(page_api::kSerializeHookKey), std::string(page_api::kChannelService)};
+  const std::set<std::string> globals = {std::string(kBridgeObject),
+                                         std::string(page_api::kEventServiceObject),
+                                         std::string(page_api::kListenersObject),
+                                         std::string(page_api::kListenersFunction),
+                                         std::string(page_api::kSerializeHookKey),
+                                         std::string(page_api::kChannelService)};
   const std::regex global_name(R"(__\w+__)");
   const std::regex header_name(R"(Tarnwick-[A-Za-z-]+)");
   const std::set<std::string> headers = {

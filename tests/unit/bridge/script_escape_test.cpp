@@ -30,14 +30,19 @@ TEST(ScriptEscape, StringLiteralReadsBackExactlyAndHidesNothingDangerous) {
     EXPECT_EQ(literal.find('<'), std::string::npos);
     EXPECT_EQ(literal.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(literal.find("\xE2\x80\xA9"), std::string::npos);
-    for (char c : literal) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    for (char c : literal)
+      EXPECT_GE(static_cast<unsigned char>(c), 0x20);
   }
 }
 
 TEST(ScriptEscape, StringLiteralReplacesBytesThatAreNotUtf8) {
-  auto parsed = parse_json(js_string_literal("a\xFF" "b\xC3"));
+  auto parsed =
+      parse_json(js_string_literal("a\xFF"
+                                   "b\xC3"));
   ASSERT_TRUE(parsed.ok());
-  EXPECT_EQ(parsed->get<std::string>(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(parsed->get<std::string>(),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST(ScriptEscape, ScriptJsonKeepsTheValueAndEscapesInsideStrings) {
@@ -60,10 +65,12 @@ TEST(ScriptEscape, ScriptJsonKeepsTheValueAndEscapesInsideStrings) {
 std::optional<std::string> unwrap_parse_literal(const std::string& script) {
   const std::string open = "JSON.parse('";
   auto start = script.find(open);
-  if (start == std::string::npos) return std::nullopt;
+  if (start == std::string::npos)
+    return std::nullopt;
   std::string out;
   for (std::size_t i = start + open.size(); i < script.size(); ++i) {
-    if (script[i] == '\'') return out;
+    if (script[i] == '\'')
+      return out;
     if (script[i] == '\\') {
       const char next = script[++i];
       out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
@@ -87,7 +94,8 @@ TEST(ScriptEscape, ResultScriptWrapsOnlyLargeObjectsAndArrays) {
     bool wrapped;
   };
   std::string array = "[0";
-  while (array.size() < 20000) array += ",0";
+  while (array.size() < 20000)
+    array += ",0";
   array += "]";
   const std::vector<Case> cases = {
       {object_of_length(10240), false},

@@ -75,9 +75,8 @@ TEST(ScriptTemplate, FillsBothKindsAndLeavesFilledTextAlone) {
   const auto filled = fill_script_template(
       "const os = __TEMPLATE_os_name__; __RAW_body__ __TEMPLATE_os_name__", values);
   ASSERT_TRUE(filled.ok()) << filled.error();
-  EXPECT_EQ(*filled,
-            R"(const os = JSON.parse('"__RAW_body__"'); f(__TEMPLATE_os_name__); )"
-            R"(JSON.parse('"__RAW_body__"'))");
+  EXPECT_EQ(*filled, R"(const os = JSON.parse('"__RAW_body__"'); f(__TEMPLATE_os_name__); )"
+                     R"(JSON.parse('"__RAW_body__"'))");
 
   const auto untouched = fill_script_template("a __toBridge__ b __TARNWICK_BRIDGE__", {});
   ASSERT_TRUE(untouched.ok()) << untouched.error();
@@ -94,8 +93,8 @@ TEST(ScriptTemplate, RefusesPlaceholdersItCannotFill) {
   };
   const Case cases[] = {
       {"x = __TEMPLATE_os_nmae__;", "__TEMPLATE_os_nmae__"},
-      {"__RAW_os_name__", "__RAW_os_name__"},            // the name exists, but as JSON only
-      {"__TEMPLATE_body__", "__TEMPLATE_body__"},        // and this one as raw only
+      {"__RAW_os_name__", "__RAW_os_name__"},      // the name exists, but as JSON only
+      {"__TEMPLATE_body__", "__TEMPLATE_body__"},  // and this one as raw only
       {"ok __TEMPLATE_os_name__ then __TEMPLATE_", "malformed"},
       {"__RAW____", "malformed"},
       {"__TEMPLATE_os name__", "malformed"},

@@ -16,22 +16,25 @@ using testing::TestService;
 
 constexpr const char* kKey = "00112233445566778899aabbccddeeff";
 
-std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text_of(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class TransportTest : public ::testing::Test {
  protected:
   TransportTest()
       : m_authority(testing::local_authority(
             {"plugin:test|echo", "plugin:test|fail", "plugin:test|text", "plugin:test|bytes"})),
-        m_dispatcher(kKey, *m_authority, parse_url("https://tarnwick.tw/").value(), m_host, m_services,
-                     nullptr),
+        m_dispatcher(kKey, *m_authority, parse_url("https://tarnwick.tw/").value(), m_host,
+                     m_services, nullptr),
         m_transport(m_host, m_dispatcher, m_queue) {
     m_services.add(m_service);
     m_services.add(std::make_shared<ChannelService>(m_queue));
   }
 
-  std::optional<EndpointResponse> request(std::string method, std::string command, Json body = Json::object(),
-                                          std::string webview = "main", HttpHeaders extra = {}) {
+  std::optional<EndpointResponse> request(std::string method, std::string command,
+                                          Json body = Json::object(), std::string webview = "main",
+                                          HttpHeaders extra = {}) {
     EndpointRequest r;
     r.method = std::move(method);
     r.path = "/" + command;
@@ -40,12 +43,14 @@ class TransportTest : public ::testing::Test {
                  {std::string(page_api::kInvokeKeyHeader), kKey},
                  {std::string(page_api::kCallbackIdHeader), "1"},
                  {std::string(page_api::kErrorIdHeader), "2"}};
-    for (const auto& [name, value] : extra.fields()) r.headers.set(name, value);
+    for (const auto& [name, value] : extra.fields())
+      r.headers.set(name, value);
     const std::string text = dump_json(body);
     r.body.assign(text.begin(), text.end());
     std::optional<EndpointResponse> response;
-    m_transport.handle_endpoint_request(webview, webview, std::move(r),
-                                        [&](EndpointResponse answer) { response = std::move(answer); });
+    m_transport.handle_endpoint_request(
+        webview, webview, std::move(r),
+        [&](EndpointResponse answer) { response = std::move(answer); });
     return response;
   }
 
@@ -80,12 +85,38 @@ TEST_F(TransportTest, EndpointAnswersEveryKindWithCors) {
       {"POST", "plugin%3Atest%7Cecho", Json::object(), "main", 200, "application/json", "ok", "{}"},
       {"POST", "plugin%3Atest%7Cecho", nullptr, "main", 200, "application/json", "ok", "null"},
       {"POST", "plugin%3Atest%7Cfail", {}, "main", 200, "application/json", "error", "\"boom\""},
-      {"POST", "plugin%3Atest%7Cbytes", {{"size", 3}}, "main", 200, "application/octet-stream", "ok",
+      {"POST",
+       "plugin%3Atest%7Cbytes",
+       {{"size", 3}},
+       "main",
+       200,
+       "application/octet-stream",
+       "ok",
        "\x07\x07\x07"},
-      {"POST", "plugin%3Atest%7Cnope", {}, "main", 200, "application/json", "error",
+      {"POST",
+       "plugin%3Atest%7Cnope",
+       {},
+       "main",
+       200,
+       "application/json",
+       "error",
        "\"Command plugin:test|nope not allowed by ACL\""},
-      {"GET", "plugin%3Atest%7Cecho", {}, "main", 405, "text/plain", "", "only POST and OPTIONS are allowed"},
-      {"POST", "plugin%3Atest%7Cecho", {}, "gone", 500, "text/plain", "", "failed to acquire webview reference"},
+      {"GET",
+       "plugin%3Atest%7Cecho",
+       {},
+       "main",
+       405,
+       "text/plain",
+       "",
+       "only POST and OPTIONS are allowed"},
+      {"POST",
+       "plugin%3Atest%7Cecho",
+       {},
+       "gone",
+       500,
+       "text/plain",
+       "",
+       "failed to acquire webview reference"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method + " " + c.command);
@@ -93,10 +124,12 @@ TEST_F(TransportTest, EndpointAnswersEveryKindWithCors) {
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(response->status, c.status);
     EXPECT_EQ(response->headers.get("Content-Type").value_or(""), c.content_type);
-    EXPECT_EQ(response->headers.get(page_api::kResponseStatusHeader).value_or(""), c.response_status);
+    EXPECT_EQ(response->headers.get(page_api::kResponseStatusHeader).value_or(""),
+              c.response_status);
     EXPECT_EQ(text_of(response->body), c.body_text);
     EXPECT_EQ(response->headers.get("Access-Control-Allow-Origin"), "*");
-    EXPECT_EQ(response->headers.get("Access-Control-Expose-Headers"), page_api::kResponseStatusHeader);
+    EXPECT_EQ(response->headers.get("Access-Control-Expose-Headers"),
+              page_api::kResponseStatusHeader);
   }
 }
 
@@ -108,7 +141,8 @@ TEST_F(TransportTest, EndpointAnswersPreflightAndParseFailures) {
   EXPECT_EQ(preflight->headers.get("Access-Control-Allow-Headers"), "*");
   EXPECT_EQ(preflight->headers.get("Access-Control-Allow-Origin"), "*");
 
-  auto refused = request("POST", "plugin%3Atest%7Cecho", {}, "main", {{"Content-Type", "text/plain"}});
+  auto refused =
+      request("POST", "plugin%3Atest%7Cecho", {}, "main", {{"Content-Type", "text/plain"}});
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->status, 500);
   EXPECT_EQ(text_of(refused->body), "content type text/plain is not implemented");
@@ -126,7 +160,8 @@ TEST_F(TransportTest, EndpointWithWrongKeyGetsNoAnswerAndRunsNothing) {
 TEST_F(TransportTest, MessageRouteRepliesWithScripts) {
   post("plugin:test|echo", {{"a", "</script>\xE2\x80\xA8"}}, true);
   const std::string ok = m_host.take_single_script();
-  EXPECT_NE(ok.find("runCallback(1, {\"a\":\"\\u003c/script\\u003e\\u2028\"})"), std::string::npos) << ok;
+  EXPECT_NE(ok.find("runCallback(1, {\"a\":\"\\u003c/script\\u003e\\u2028\"})"), std::string::npos)
+      << ok;
 
   post("plugin:test|fail", {}, true);
   EXPECT_NE(m_host.take_single_script().find("runCallback(2, \"boom\")"), std::string::npos);
@@ -137,14 +172,17 @@ TEST_F(TransportTest, MessageRouteRepliesWithScripts) {
   // A command whose JSON text is not JSON settles the error callback instead.
   post("plugin:test|text", {{"text", "1); alert(1"}}, true);
   const std::string broken = m_host.take_single_script();
-  EXPECT_NE(broken.find("runCallback(2, \"the result is not valid JSON text\")"), std::string::npos) << broken;
+  EXPECT_NE(broken.find("runCallback(2, \"the result is not valid JSON text\")"), std::string::npos)
+      << broken;
   EXPECT_EQ(broken.find("alert"), std::string::npos);
 }
 
 TEST_F(TransportTest, MessageRouteLogsUnreadableMessages) {
-  m_transport.handle_posted_message("main", "main", R"({"cmd":"x","callback":1,"error":2,"payload":null,)"
-                                                    R"("options":{"headers":{"a\"</script>":"v"}},"invokeKey":"k"})",
-                                    "https://tarnwick.tw/");
+  m_transport.handle_posted_message(
+      "main", "main",
+      R"({"cmd":"x","callback":1,"error":2,"payload":null,)"
+      R"("options":{"headers":{"a\"</script>":"v"}},"invokeKey":"k"})",
+      "https://tarnwick.tw/");
   const std::string script = m_host.take_single_script();
   EXPECT_EQ(script, "console.error(\"invalid header `a\\\"\\u003c/script\\u003e` `v`\");");
   m_transport.handle_posted_message("gone", "gone", "garbage", "https://tarnwick.tw/");
@@ -164,7 +202,8 @@ TEST_F(TransportTest, LargeResultsGoThroughTheQueueOnce) {
   post(std::string(page_api::kChannelFetchFullName), nullptr, false, headers);
   EXPECT_NE(m_host.take_single_script().find(big), std::string::npos);
   post(std::string(page_api::kChannelFetchFullName), nullptr, false, headers);
-  EXPECT_NE(m_host.take_single_script().find("runCallback(2, \"data not found\")"), std::string::npos);
+  EXPECT_NE(m_host.take_single_script().find("runCallback(2, \"data not found\")"),
+            std::string::npos);
 
   // Small structured results and blocked pages stay inline.
   post("plugin:test|text", {{"text", "[1]"}}, false);
@@ -178,7 +217,8 @@ TEST_F(TransportTest, FullQueueRejectsTheCall) {
   post("plugin:test|text", {{"text", big}}, false);
   EXPECT_NE(m_host.take_single_script().find(page_api::kChannelFetchFullName), std::string::npos);
   post("plugin:test|text", {{"text", big}}, false);  // would pass the queue's 20000-byte cap
-  EXPECT_EQ(m_host.take_single_script(), "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"channel data queue is full\");");
+  EXPECT_EQ(m_host.take_single_script(),
+            "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"channel data queue is full\");");
   EXPECT_EQ(m_queue.queued_bytes(), big.size());
 }
 

@@ -1,0 +1,239 @@
+#include "services/notifications/notification_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/page_api.h"
+#include "platform/headless/headless_platform.h"
+#include "services/notifications/toast_app_id.h"
+#include "services/notifications/toast_document.h"
+#include "shell/builder.h"
+#include "unit/shell/shell_test_support.h"
+
+namespace tarnwick::notifications {
+namespace {
+
+using bridge::Json;
+
+// What the page receives for one call.
+struct Answer {
+  bool ok = false;
+  Json value;
+};
+
+class NotificationServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_service = std::make_shared<NotificationService>();
+    shell::Builder builder;
+    builder.add_service(m_service);
+    m_app = shell::testing::build_or_die(builder, m_platform);
+    ASSERT_TRUE(m_app->handle().create_window(config::main_window_entry()));
+  }
+
+  // Runs the main thread's tasks until `done` holds; fails the test after ten seconds.
+  void run_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      m_platform.loop().run_until_idle();
+      if (std::chrono::steady_clock::now() > deadline) {
+        FAIL() << "timed out";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Sends one call from the main window's page without waiting.
+  void send(std::string_view command, const Json& payload, std::optional<Answer>& answer) {
+    m_platform.webview("main")->send_request(
+        shell::testing::page_call(*m_app, command, payload),
+        [&answer](bridge::EndpointResponse response) {
+          Answer received;
+          received.ok = response.headers.get(page_api::kResponseStatusHeader) == "ok";
+          received.value = Json::parse(shell::testing::body_text(response));
+          answer = std::move(received);
+        });
+  }
+
+  Answer call(std::string_view command, const Json& payload = Json::object()) {
+    std::optional<Answer> answer;
+    send(command, payload, answer);
+    run_until([&] { return answer.has_value(); });
+    return answer.value_or(Answer{});
+  }
+
+  std::vector<shell::ToastRequest> shown() { return m_platform.recorded_notifier().shown(); }
+
+  // Waits until every started delivery has ended.
+  void wait_for_deliveries() {
+    run_until([&] { return m_service->deliveries().pending() == 0; });
+  }
+
+  headless::HeadlessPlatform m_platform;
+  std::shared_ptr<NotificationService> m_service;
+  std::unique_ptr<shell::Application> m_app;
+};
+
+TEST_F(NotificationServiceTest, PermissionCommandsAlwaysGrant) {
+  const Answer request = call("plugin:notification|request_permission");
+  EXPECT_TRUE(request.ok);
+  EXPECT_EQ(request.value, "granted");
+  const Answer granted = call("plugin:notification|is_permission_granted");
+  EXPECT_TRUE(granted.ok);
+  EXPECT_EQ(granted.value, true);
+}
+
+TEST_F(NotificationServiceTest, NotifyAnswersNullAndTheToastArrives) {
+  struct Case {
+    const char* what;
+    Json options;
+    std::string title;
+    std::string body;
+    std::optional<std::string> sound;
+  };
+  const std::vector<Case> cases = {
+      {"title only: silent", {{"title", "Alert"}}, "Alert", "", std::nullopt},
+      {"body and the default sound",
+       {{"title", "Alert"}, {"body", "2330 > 600"}, {"sound", "Default"}},
+       "Alert",
+       "2330 > 600",
+       "Default"},
+      {"no title: the product name", Json::object(), "Tarnwick", "", std::nullopt},
+      {"null title: the product name", {{"title", nullptr}}, "Tarnwick", "", std::nullopt},
+      {"empty title stays empty", {{"title", ""}}, "", "", std::nullopt},
+      {"lower-case default is silent",
+       {{"title", "t"}, {"sound", "default"}},
+       "t",
+       "",
+       std::nullopt},
+      {"looping sound", {{"title", "t"}, {"sound", "Alarm5"}, {"silent", true}}, "t", "", "Alarm5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = shown().size();
+    const Answer answer = call("plugin:notification|notify", {{"options", c.options}});
+    EXPECT_TRUE(answer.ok) << answer.value;
+    EXPECT_EQ(answer.value, nullptr);
+    run_until([&] { return shown().size() == before + 1; });
+    ASSERT_EQ(shown().size(), before + 1);
+    const shell::ToastRequest toast = shown().back();
+    EXPECT_EQ(toast.app_id, "com.tarnwick.desktop");
+    EXPECT_EQ(toast.title, c.title);
+    EXPECT_EQ(toast.body, c.body);
+    EXPECT_EQ(toast.sound, c.sound);
+    EXPECT_EQ(toast.silent, !c.sound.has_value());
+    const ToastContent content{c.title, c.body, classify_toast_sound(c.sound)};
+    EXPECT_EQ(toast.document, build_toast_document(content, 10));
+  }
+}
+
+TEST_F(NotificationServiceTest, SystemFactsShapeTheToast) {
+  m_platform.system().set_executable_path(R"(C:\work\tarnwick\target\release\tarnwick.exe)");
+  m_platform.system().set_os_version("6.3.9600");
+  EXPECT_EQ(call("plugin:notification|notify", {{"options", {{"title", "x"}}}}).value, nullptr);
+  run_until([&] { return shown().size() == 1; });
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].app_id, kPowerShellAppId);
+  EXPECT_NE(shown()[0].document.find("template=\"ToastText04\""), std::string::npos);
+}
+
+TEST_F(NotificationServiceTest, MalformedOptionsRejectTheCallAndShowNothing) {
+  struct Case {
+    Json payload;
+    std::string rejection;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(),
+       "invalid args `options` for command `notify`: command notify missing required key options"},
+      {{{"options", nullptr}},
+       "invalid args `options` for command `notify`: invalid type: null, expected a notification "
+       "options object"},
+      {{{"options", {{"silent", nullptr}}}},
+       "invalid args `options` for command `notify`: field `silent`: invalid type: null, expected "
+       "a boolean"},
+      {{{"options", {{"id", 1.5}}}},
+       "invalid args `options` for command `notify`: field `id`: invalid type: number, expected a "
+       "signed 32-bit integer"},
+      {{{"options", {{"schedule", {{"weekly", Json::object()}}}}}},
+       "invalid args `options` for command `notify`: field `schedule`: unknown variant `weekly`, "
+       "expected one of `at`, `interval`, `every`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload.dump());
+    const Answer answer = call("plugin:notification|notify", c.payload);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, c.rejection);
+  }
+  wait_for_deliveries();
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(NotificationServiceTest, AFailedDeliveryIsDroppedSilently) {
+  m_platform.recorded_notifier().set_failure("the notification service is unavailable");
+  const Answer answer = call("plugin:notification|notify", {{"options", {{"title", "x"}}}});
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.value, nullptr);
+  wait_for_deliveries();
+  m_platform.recorded_notifier().set_failure(std::nullopt);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(m_service->deliveries().dropped(), 0u);
+}
+
+TEST_F(NotificationServiceTest, TheOtherGrantedNamesAreNotHandled) {
+  for (const char* command :
+       {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+        "get_pending", "list_channels", "permission_state", "register_action_types",
+        "register_listener", "remove_active", "show"}) {
+    SCOPED_TRACE(command);
+    const Answer answer = call(std::string("plugin:notification|") + command);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, std::string("Command ") + command + " not found");
+  }
+}
+
+TEST_F(NotificationServiceTest, AFloodIsAnsweredInFullWhileDeliveriesStayBounded) {
+  constexpr std::size_t kCalls = 10000;
+  std::vector<std::optional<Answer>> answers(kCalls);
+  for (std::size_t i = 0; i < kCalls; ++i) {
+    send("plugin:notification|notify", {{"options", {{"title", std::to_string(i)}}}}, answers[i]);
+  }
+  std::size_t answered = 0;
+  run_until([&] {
+    while (answered < kCalls && answers[answered].has_value())
+      ++answered;
+    return answered == kCalls;
+  });
+  for (const auto& answer : answers) {
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->ok);
+    ASSERT_EQ(answer->value, nullptr);
+  }
+  wait_for_deliveries();
+  const std::size_t delivered = shown().size();
+  EXPECT_GE(delivered, 1u);
+  EXPECT_GT(m_service->deliveries().dropped(), 0u);
+  EXPECT_EQ(delivered + m_service->deliveries().dropped(), kCalls);
+}
+
+TEST_F(NotificationServiceTest, EveryPageGetsTheFilledScript) {
+  auto script = notification_page_script();
+  ASSERT_TRUE(script) << script.error();
+  EXPECT_EQ(script->find("__TEMPLATE_"), std::string::npos);
+  EXPECT_NE(script->find("const isWindows = JSON.parse('true');"), std::string::npos);
+  bool injected = false;
+  for (const std::string& init : m_platform.webview("main")->init_scripts()) {
+    injected = injected || init.find(*script) != std::string::npos;
+  }
+  EXPECT_TRUE(injected);
+}
+
+}  // namespace
+}  // namespace tarnwick::notifications
