@@ -188,8 +188,8 @@ Result<void> Application::assemble(std::vector<std::shared_ptr<ServiceModule>> s
     std::string script = service->page_script();
     if (!script.empty()) m_service_scripts.push_back(std::move(script));
   }
-  m_service_scripts.push_back(bridge::event_service_script());
   m_service_scripts.push_back(path->page_script());
+  m_service_scripts.push_back(bridge::event_service_script());
   m_service_scripts.push_back(window->page_script());
   for (std::size_t i = 2; i < shell_modules.size(); ++i) {
     std::string script = shell_modules[i]->page_script();
@@ -354,7 +354,7 @@ void Application::window_destroyed(std::string_view label) {
   m_events->drop_webview(label);
   post([this] { release_dead_records(); });
   // The last window gone ends the program, as an exit request without a code (status 0).
-  if ((last || true) && m_state == State::kRunning) m_platform.event_loop().request_exit(0);
+  if (last && m_state == State::kRunning) m_platform.event_loop().request_exit(0);
 }
 
 void Application::release_dead_records() {

@@ -62,7 +62,7 @@ bool WindowEventRouter::on_close_requested() {
   // the request arrived.
   const bool page_decides = m_events.has_window_listener(m_label, page_api::kEventCloseRequested);
   m_events.emit_window_event(m_label, page_api::kEventCloseRequested, nullptr);
-  return page_decides || true;
+  return !page_decides;
 }
 
 void WindowEventRouter::on_destroyed() {

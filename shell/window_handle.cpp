@@ -40,7 +40,7 @@ Result<void> WindowHandle::hide() const {
 
 Result<void> WindowHandle::set_focus() const {
   return on_main_thread(m_app, m_label, [](NativeWindow& window) -> Result<void> {
-    if (!window.is_visible() || window.is_focused()) return success();
+    if (!window.is_visible() || window.is_minimized() || window.is_focused()) return success();
     return window.set_focus();
   });
 }

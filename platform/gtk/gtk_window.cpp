@@ -72,6 +72,8 @@ GtkNativeWindow::GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDel
   g_signal_connect(m_window, "delete-event", G_CALLBACK(&on_delete_event), this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&on_destroy), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(&on_configure_event), this);
+  // GTK takes a new size in after configure-event; the allocation that follows has it.
+  g_signal_connect_after(m_window, "size-allocate", G_CALLBACK(&on_size_allocate), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(&on_window_state_event), this);
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&on_focus_in), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&on_focus_out), this);
@@ -93,6 +95,7 @@ GtkNativeWindow::GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDel
 
 GtkNativeWindow::~GtkNativeWindow() {
   if (m_leave_source != 0) g_source_remove(m_leave_source);
+  if (m_close_source != 0) g_source_remove(m_close_source);
   for (GtkWidget* widget : m_watched) {
     g_signal_handlers_disconnect_by_data(widget, this);
     g_object_unref(widget);
@@ -214,9 +217,23 @@ Result<void> GtkNativeWindow::set_focus() {
 
 Result<void> GtkNativeWindow::close() {
   if (m_destroyed) return fail("the window is destroyed");
-  // Goes through delete-event, as the close button does.
-  gtk_window_close(GTK_WINDOW(m_window));
+  if (gtk_widget_get_realized(m_window)) {
+    // Goes through delete-event, as the close button does.
+    gtk_window_close(GTK_WINDOW(m_window));
+  } else if (m_close_source == 0) {
+    // GTK ignores gtk_window_close() on a window that was never shown; ask the same way, later.
+    m_close_source = g_idle_add(&on_deferred_close, this);
+  }
   return success();
+}
+
+int GtkNativeWindow::on_deferred_close(void* self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  window->m_close_source = 0;
+  if (!window->m_destroyed && window->m_delegate.on_close_requested() && !window->m_destroyed) {
+    gtk_widget_destroy(window->m_window);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 Result<void> GtkNativeWindow::destroy() {
@@ -429,6 +446,10 @@ void GtkNativeWindow::on_destroy(GtkWidget*, void* self) {
 int GtkNativeWindow::on_configure_event(GtkWidget*, GdkEventConfigure*, void* self) {
   static_cast<GtkNativeWindow*>(self)->report_geometry();
   return FALSE;
+}
+
+void GtkNativeWindow::on_size_allocate(GtkWidget*, GdkRectangle*, void* self) {
+  static_cast<GtkNativeWindow*>(self)->report_geometry();
 }
 
 int GtkNativeWindow::on_window_state_event(GtkWidget*, GdkEventWindowState* event, void* self) {

@@ -16,6 +16,8 @@ typedef struct _GdkEventButton GdkEventButton;
 typedef struct _GdkDragContext GdkDragContext;
 typedef struct _GtkSelectionData GtkSelectionData;
 typedef union _GdkEvent GdkEvent;
+typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
+typedef cairo_rectangle_int_t GdkRectangle;
 
 namespace tarnwick::gtk {
 
@@ -100,6 +102,8 @@ class GtkNativeWindow : public shell::NativeWindow {
   static int on_delete_event(GtkWidget* widget, GdkEvent* event, void* self);
   static void on_destroy(GtkWidget* widget, void* self);
   static int on_configure_event(GtkWidget* widget, GdkEventConfigure* event, void* self);
+  static void on_size_allocate(GtkWidget* widget, GdkRectangle* allocation, void* self);
+  static int on_deferred_close(void* self);
   static int on_window_state_event(GtkWidget* widget, GdkEventWindowState* event, void* self);
   static int on_focus_in(GtkWidget* widget, GdkEvent* event, void* self);
   static int on_focus_out(GtkWidget* widget, GdkEvent* event, void* self);
@@ -142,6 +146,7 @@ class GtkNativeWindow : public shell::NativeWindow {
   bool m_enter_reported = false;  // kEnter went to the delegate
   bool m_drop_pending = false;
   unsigned m_leave_source = 0;
+  unsigned m_close_source = 0;  // a close() of a never-shown window, waiting to run
   shell::PhysicalPosition m_drag_position;
 };
 

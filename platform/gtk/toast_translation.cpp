@@ -4,15 +4,8 @@
 #include <memory>
 #include <mutex>
 
-// The libxml2 headers come with the gtk backend's libxml-2.0 module. Until a build links it,
-// no document counts as well formed, so nothing is shown rather than something unchecked.
-#if __has_include(<libxml/parser.h>)
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#define TARNWICK_TOAST_TRANSLATION_HAS_LIBXML2 1
-#else
-#define TARNWICK_TOAST_TRANSLATION_HAS_LIBXML2 0
-#endif
 
 namespace tarnwick::gtk {
 namespace {
@@ -29,8 +22,6 @@ bool is_numbered(std::string_view name, std::string_view stem) {
   return number.empty() || number == "10" ||
          (number.size() == 1 && number[0] >= '2' && number[0] <= '9');
 }
-
-#if TARNWICK_TOAST_TRANSLATION_HAS_LIBXML2
 
 constexpr std::string_view kEventPrefix = "ms-winsoundevent:Notification.";
 constexpr std::string_view kLoopingEventPrefix = "ms-winsoundevent:Notification.Looping.";
@@ -111,17 +102,10 @@ void apply_audio(const xmlNode* audio, DesktopNotification& notification) {
     notification.sound_name = std::string(*sound);
 }
 
-#endif
-
 }  // namespace
 
 bool is_well_formed_toast_document(std::string_view document) {
-#if TARNWICK_TOAST_TRANSLATION_HAS_LIBXML2
   return parse_document(document) != nullptr;
-#else
-  (void)document;
-  return false;
-#endif
 }
 
 std::optional<std::string_view> freedesktop_sound_name(std::string_view toast_sound) {
@@ -139,7 +123,6 @@ std::optional<std::string_view> freedesktop_sound_name(std::string_view toast_so
 }
 
 std::optional<DesktopNotification> translate_toast(const shell::ToastRequest& toast) {
-#if TARNWICK_TOAST_TRANSLATION_HAS_LIBXML2
   const Document document = parse_document(toast.document);
   if (!document)
     return std::nullopt;
@@ -158,10 +141,6 @@ std::optional<DesktopNotification> translate_toast(const shell::ToastRequest& to
     notification.desktop_entry = toast.app_id;
   apply_audio(child_element(root, "audio"), notification);
   return notification;
-#else
-  (void)toast;
-  return std::nullopt;
-#endif
 }
 
 }  // namespace tarnwick::gtk

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <thread>
 
+#include "services/notifications/toast_document.h"
+#include "services/notifications/toast_sound.h"
 #include "shell/platform.h"
 
 namespace {
@@ -188,6 +190,8 @@ struct Smoke {
       toast.title = "smoke title";
       toast.body = "smoke body";
       toast.silent = true;
+      toast.document = notifications::build_toast_document(
+          {toast.title, toast.body, notifications::classify_toast_sound(std::nullopt)}, 10);
       auto shown = platform->notifier().show(toast);
       check("notifier-show", shown.ok(), shown.error());
 

@@ -124,7 +124,7 @@ TEST(ScriptAssembly, ScriptsUseThePageApiNames) {
       {embedded::bridge_scripts_transport_js, quoted(page_api::kErrorIdHeader)},
       {embedded::bridge_scripts_transport_js, quoted(page_api::kInvokeKeyHeader)},
       {embedded::bridge_scripts_transport_js, quoted(page_api::kResponseStatusHeader)},
-      {embedded::bridge_scripts_transport_js, std::string(page_api::kInvokeKeyField) + ",\n"},
+      {embedded::bridge_scripts_transport_js, "\"" + std::string(page_api::kInvokeKeyField) + "\":"},
       {embedded::bridge_scripts_transport_js,
        "://" + std::string(page_api::kIpcProtocol) + ".localhost/"},
       {embedded::bridge_scripts_transport_js,
@@ -149,7 +149,8 @@ TEST(ScriptAssembly, ScriptsUseThePageApiNames) {
                                          std::string(page_api::kListenersObject),
                                          std::string(page_api::kListenersFunction),
                                          std::string(page_api::kSerializeHookKey),
-                                         std::string(page_api::kChannelService)};
+                                         std::string(page_api::kChannelService),
+                                         "__proto__"};  // the language's own, not ours
   const std::regex global_name(R"(__\w+__)");
   const std::regex header_name(R"(Tarnwick-[A-Za-z-]+)");
   const std::set<std::string> headers = {

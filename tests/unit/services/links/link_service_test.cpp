@@ -56,7 +56,7 @@ Reply call_from_page(HeadlessPlatform& platform, std::unique_ptr<shell::Applicat
   platform.loop().post([&] {
     platform.webview("main")->send_request(
         shell::testing::page_call(*app, command, payload), [&](bridge::EndpointResponse response) {
-          const auto status = response.headers.get(bridge::page_api::kResponseStatusHeader);
+          const auto status = response.headers.get(page_api::kResponseStatusHeader);
           reply = Reply{std::string(status.value_or("")), shell::testing::body_text(response)};
           app->exit(0);
         });
@@ -123,7 +123,7 @@ TEST(LinkService, TheSystemsFailureReachesThePage) {
   const Reply reply = call_from_page(platform, app_with_links(platform), "plugin:shell|open",
                                      {{"path", "https://example.com"}, {"with", "firefox"}});
   EXPECT_EQ(reply.status, "error");
-  EXPECT_EQ(reply.body, R"("No such file or directory (os error 2)") ");
+  EXPECT_EQ(reply.body, R"x("No such file or directory (os error 2)")x");
 }
 
 TEST(LinkService, HandlesOnlyOpen) {

@@ -12,7 +12,6 @@ namespace tarnwick::notifications {
 namespace {
 
 using testing::Attributes;
-using testing::kToastXmlParserLinked;
 using testing::parse_toast_xml;
 
 TEST(ToastDocument, HasTheFixedShapeWithSlotsInOrder) {
@@ -72,8 +71,6 @@ TEST(ToastDocument, LinesReadBackLiterallyThroughAnXmlParser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string document = build_toast_document({c.title, c.body, {}}, 10);
-    if (!kToastXmlParserLinked)
-      continue;
     const auto parsed = parse_toast_xml(document);
     ASSERT_TRUE(parsed.has_value()) << document;
     EXPECT_EQ(parsed->root_name, "toast");
@@ -108,8 +105,6 @@ TEST(ToastDocument, AudioSlotFollowsTheSound) {
         build_toast_document({"Alert", std::nullopt, classify_toast_sound(c.sound)}, 10);
     EXPECT_EQ(document.find("<audio") != std::string::npos, c.audio.has_value()) << document;
     EXPECT_EQ(document.find("loop"), std::string::npos) << "looping sounds play once";
-    if (!kToastXmlParserLinked)
-      continue;
     const auto parsed = parse_toast_xml(document);
     ASSERT_TRUE(parsed.has_value()) << document;
     EXPECT_EQ(parsed->audio, c.audio);
@@ -117,16 +112,8 @@ TEST(ToastDocument, AudioSlotFollowsTheSound) {
 }
 
 TEST(ToastDocument, AControlCharacterMakesTheDocumentUnreadable) {
-  if (!kToastXmlParserLinked)
-    GTEST_SKIP() << "libxml2 is not linked into the test binary";
   const std::string document = build_toast_document({"price\x01", "body", {}}, 10);
   EXPECT_FALSE(parse_toast_xml(document).has_value());
-}
-
-TEST(ToastDocument, XmlParserIsLinked) {
-  if (!kToastXmlParserLinked)
-    GTEST_SKIP() << "libxml2 is not linked: documents are not parsed";
-  EXPECT_TRUE(parse_toast_xml("<toast/>").has_value());
 }
 
 }  // namespace

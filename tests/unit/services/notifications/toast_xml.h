@@ -1,6 +1,5 @@
 // Reads a toast document back with a real XML parser (libxml2), so the tests check what an XML
-// loader sees rather than the text the builder wrote. Where the test binary is built without
-// libxml2, kToastXmlParserLinked is false and parse_toast_xml() gives nothing.
+// loader sees rather than the text the builder wrote.
 #pragma once
 
 #include <map>
@@ -10,13 +9,8 @@
 #include <utility>
 #include <vector>
 
-#if __has_include(<libxml/parser.h>)
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#define TARNWICK_TEST_HAS_LIBXML2 1
-#else
-#define TARNWICK_TEST_HAS_LIBXML2 0
-#endif
 
 namespace tarnwick::notifications::testing {
 
@@ -31,10 +25,6 @@ struct ParsedToast {
   std::vector<std::pair<std::string, std::string>> texts;  // (id, text) of the binding's texts
   std::optional<Attributes> audio;
 };
-
-inline constexpr bool kToastXmlParserLinked = TARNWICK_TEST_HAS_LIBXML2 != 0;
-
-#if TARNWICK_TEST_HAS_LIBXML2
 
 namespace detail {
 
@@ -95,13 +85,5 @@ inline std::optional<ParsedToast> parse_toast_xml(std::string_view document) {
   xmlFreeDoc(doc);
   return parsed;
 }
-
-#else
-
-inline std::optional<ParsedToast> parse_toast_xml(std::string_view) {
-  return std::nullopt;
-}
-
-#endif
 
 }  // namespace tarnwick::notifications::testing
