@@ -16,16 +16,6 @@ bool is_ascii_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Value of an ASCII hex digit, or -1.
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // Splits on every '.', keeping empty items.
 std::vector<std::string_view> split_on_dots(std::string_view text) {
@@ -57,7 +47,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   }
   std::uint64_t value = 0;
   for (char c : input) {
-    const int digit = hex_value(c);
+    const int digit = hex_digit_value(c);
     if (digit < 0 || digit >= radix)
       return std::nullopt;
     value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
@@ -182,8 +172,8 @@ Result<Ipv6Address> parse_ipv6(std::string_view input) {
     }
     std::uint32_t value = 0;
     std::size_t length = 0;
-    while (length < 4 && hex_value(char_at(pointer)) >= 0) {
-      value = value * 0x10 + static_cast<std::uint32_t>(hex_value(char_at(pointer)));
+    while (length < 4 && hex_digit_value(char_at(pointer)) >= 0) {
+      value = value * 0x10 + static_cast<std::uint32_t>(hex_digit_value(char_at(pointer)));
       ++pointer;
       ++length;
     }

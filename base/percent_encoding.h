@@ -7,6 +7,17 @@
 
 namespace tarnwick {
 
+// The value of an ASCII hex digit (either case), or -1 for any other character.
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 // The sets of bytes that a URL component writes as "%XX". Each set contains the one above it in
 // this list, except kFragment, which only shares the C0-control bytes with the others.
 enum class PercentEncodeSet {

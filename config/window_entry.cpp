@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/percent_encoding.h"
+
 namespace tarnwick::config {
 namespace {
 
@@ -167,15 +169,6 @@ json enum_to_json(E value) {
   return std::string(EnumNames<E>::kNames[static_cast<std::size_t>(value)]);
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa".
 std::optional<Rgba> parse_hex_colour(std::string_view text) {
@@ -190,7 +183,7 @@ std::optional<Rgba> parse_hex_colour(std::string_view text) {
   for (std::size_t c = 0; c * digits < text.size(); ++c) {
     int value = 0;
     for (std::size_t d = 0; d < digits; ++d) {
-      int digit = hex_digit(text[c * digits + d]);
+      int digit = hex_digit_value(text[c * digits + d]);
       if (digit < 0)
         return std::nullopt;
       value = value * 16 + digit;

@@ -360,9 +360,31 @@ class Launcher {
   virtual Result<void> open(std::string_view target, std::optional<std::string_view> program) = 0;
 };
 
+// The user's folders that pages may ask for by kind. The local data folder has its own query.
+enum class KnownFolder {
+  kHome,
+  kConfig,
+  kData,
+  kCache,
+  kTemp,
+  kDesktop,
+  kDocuments,
+  kDownloads,
+  kPictures,
+  kMusic,
+  kVideos,
+  kPublic,
+  kTemplates,
+  kFonts,
+  kRuntime,
+  kExecutables,
+};
+
 // Facts about the system. Any thread.
 class SystemInfo {
  public:
+  // The folder of that kind as an absolute path; unset when the system has none.
+  virtual std::optional<std::string> known_folder(KnownFolder folder) const = 0;
   virtual ~SystemInfo() = default;
   // The OS name the page scripts are told: "windows" or "linux".
   virtual std::string os_name() const = 0;

@@ -14,6 +14,8 @@ class GtkSystemInfo : public shell::SystemInfo {
   // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
   std::optional<std::string> local_data_folder() const override;
   Result<std::string> executable_path() const override;
+  // The XDG folders as GLib reads them (user-dirs.dirs included).
+  std::optional<std::string> known_folder(shell::KnownFolder folder) const override;
 };
 
 }  // namespace tarnwick::gtk

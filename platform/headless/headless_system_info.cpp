@@ -22,6 +22,13 @@ Result<std::string> HeadlessSystemInfo::executable_path() const {
   return m_executable_path;
 }
 
+std::optional<std::string> HeadlessSystemInfo::known_folder(shell::KnownFolder folder) const {
+  std::lock_guard lock(m_mutex);
+  auto found = m_known_folders.find(folder);
+  if (found == m_known_folders.end()) return std::nullopt;
+  return found->second;
+}
+
 void HeadlessSystemInfo::set_os_name(std::string name) {
   std::lock_guard lock(m_mutex);
   m_os_name = std::move(name);
@@ -40,6 +47,16 @@ void HeadlessSystemInfo::set_local_data_folder(std::optional<std::string> folder
 void HeadlessSystemInfo::set_executable_path(std::string path) {
   std::lock_guard lock(m_mutex);
   m_executable_path = std::move(path);
+}
+
+void HeadlessSystemInfo::set_known_folder(shell::KnownFolder folder,
+                                          std::optional<std::string> path) {
+  std::lock_guard lock(m_mutex);
+  if (path) {
+    m_known_folders[folder] = std::move(*path);
+  } else {
+    m_known_folders.erase(folder);
+  }
 }
 
 }  // namespace tarnwick::headless

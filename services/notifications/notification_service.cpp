@@ -20,6 +20,7 @@ constexpr std::string_view kNotify = "notify";
 constexpr std::string_view kRequestPermission = "request_permission";
 constexpr std::string_view kIsPermissionGranted = "is_permission_granted";
 constexpr std::string_view kGranted = "granted";
+constexpr std::string_view kShuttingDown = "the application is shutting down";
 
 // What a notify call hands to its delivery: the toast as the page asked for it.
 struct ToastDescription {
@@ -34,6 +35,9 @@ struct ToastDescription {
 struct NotificationServiceState {
   shell::AppHandle app;
   DeliveryLimit limit{NotificationService::kMaxPendingDeliveries};
+  // Deliveries run here, not on the command workers: a burst of toasts, each holding its thread
+  // for the platform call and the pause, must not keep later page calls waiting.
+  shell::WorkerPool deliveries{NotificationService::kDeliveryThreads};
 };
 
 namespace {
@@ -71,12 +75,12 @@ void deliver(const shell::AppHandle& app, const ToastDescription& description) {
   std::this_thread::sleep_for(NotificationService::kDeliveryPause);
 }
 
-// Starts one delivery on the worker pool, unless the limit is reached.
+// Starts one delivery on the delivery threads, unless the limit is reached.
 void start_delivery(const std::shared_ptr<Shared>& shared, ToastDescription description) {
   if (!shared->limit.try_acquire())
     return;
   auto place = std::make_shared<DeliveryPlace>(shared);
-  shared->app.workers().post([shared, place, description = std::move(description)] {
+  shared->deliveries.post([shared, place, description = std::move(description)] {
     deliver(shared->app, description);
     (void)place;  // held until the delivery ends
   });
@@ -121,7 +125,10 @@ Result<std::string> notification_page_script() {
 NotificationService::NotificationService()
     : m_shared(std::make_shared<NotificationServiceState>()) {}
 
-NotificationService::~NotificationService() = default;
+NotificationService::~NotificationService() {
+  // Joined here, on the thread that ends the program, never by the last delivery task.
+  m_shared->deliveries.join();
+}
 
 Result<void> NotificationService::initialise(shell::AppHandle app) {
   auto script = notification_page_script();
@@ -146,7 +153,7 @@ bool NotificationService::handle(bridge::CommandCall& call) {
     return true;
   }
   auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
-  m_shared->app.workers().post([shared = m_shared, owned] {
+  const bool started = m_shared->app.workers().post([shared = m_shared, owned] {
     if (owned->command == kNotify) {
       notify(shared, *owned);
     } else if (owned->command == kRequestPermission) {
@@ -155,6 +162,8 @@ bool NotificationService::handle(bridge::CommandCall& call) {
       owned->responder.resolve(true);
     }
   });
+  if (!started)
+    owned->responder.reject(std::string(kShuttingDown));
   return true;
 }
 

@@ -29,7 +29,9 @@ class NotificationService : public shell::ServiceModule {
   static constexpr std::string_view kName = "notification";
   // Deliveries started and not yet finished, at most; further toasts are dropped.
   static constexpr std::size_t kMaxPendingDeliveries = 64;
-  // How long a delivery keeps its worker after handing the toast over.
+  // Threads that deliver toasts, apart from the command workers.
+  static constexpr std::size_t kDeliveryThreads = 2;
+  // How long a delivery keeps its thread after handing the toast over.
   static constexpr std::chrono::milliseconds kDeliveryPause{10};
 
   NotificationService();

@@ -1,10 +1,89 @@
 #include "shell/modules/webview_module.h"
 
+#include <functional>
+#include <string>
+
+#include "bridge/arguments.h"
+#include "config/window_entry.h"
+#include "shell/application.h"
+#include "shell/modules/window_records.h"
+#include "shell/modules/worker_command.h"
+
 namespace tarnwick::shell {
+namespace {
+
+using bridge::Json;
+
+constexpr std::string_view kCreateWebviewWindow = "create_webview_window";
+constexpr std::string_view kGetAllWebviews = "get_all_webviews";
+constexpr std::string_view kWebviewPosition = "webview_position";
+constexpr std::string_view kWebviewSize = "webview_size";
+constexpr std::string_view kWebviewNotFound = "webview not found";
+
+Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCall& call) {
+  auto entry = bridge::read_arg<config::WindowEntry>(call, "options", config::read_window_entry);
+  if (!entry) return entry.take_error();
+  auto created = app.create_window(*entry);  // waits for the main thread
+  if (!created) return created.take_error();
+  return Json(nullptr);
+}
+
+// Each window of this shell holds exactly one web view, under the window's own label.
+Result<Json> all_webviews(const AppHandle& app) {
+  Json list = Json::array();
+  for (const std::string& label : app.application().webview_labels()) {
+    list.push_back({{"window_label", label}, {"label", label}});
+  }
+  return list;
+}
+
+// Runs `answer` on the web view named by the call's `label`, on the main thread.
+Result<Json> ask_webview(const AppHandle& app, const bridge::CommandCall& call,
+                         const std::function<Json(const NativeWebView&)>& answer) {
+  auto label = bridge::read_optional_string_arg(call, "label");
+  if (!label) return label.take_error();
+  std::string name = label->value_or("");
+  if (name.empty()) name = call.call.webview_label;
+  return app.run_on_main_thread<Json>([&]() -> Result<Json> {
+    const NativeWebView* webview = app.native_webview(name);
+    if (webview == nullptr) return fail(std::string(kWebviewNotFound));
+    return answer(*webview);
+  });
+}
+
+}  // namespace
+
+Result<void> WebviewModule::initialise(AppHandle app) {
+  m_app = app;
+  return success();
+}
 
 bool WebviewModule::handle(bridge::CommandCall& call) {
-  (void)call;
-  return false;
+  if (!m_app.valid()) return false;
+  const std::string_view command = call.command;
+  CommandWork work;
+  if (command == kCreateWebviewWindow) {
+    work = [app = m_app](const bridge::CommandCall& owned) {
+      return create_webview_window(app, owned);
+    };
+  } else if (command == kGetAllWebviews) {
+    work = [app = m_app](const bridge::CommandCall&) { return all_webviews(app); };
+  } else if (command == kWebviewPosition) {
+    work = [app = m_app](const bridge::CommandCall& owned) {
+      return ask_webview(app, owned, [](const NativeWebView& webview) {
+        return position_record(webview.position());
+      });
+    };
+  } else if (command == kWebviewSize) {
+    work = [app = m_app](const bridge::CommandCall& owned) {
+      return ask_webview(app, owned,
+                         [](const NativeWebView& webview) { return size_record(webview.size()); });
+    };
+  } else {
+    return false;
+  }
+  run_on_worker(m_app, call, std::move(work));
+  return true;
 }
 
 }  // namespace tarnwick::shell

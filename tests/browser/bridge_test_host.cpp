@@ -19,6 +19,7 @@
 //   POST /__host/posted-message?url=<document url>    body: the posted text
 //   GET  /__host/log                                  {"endpoint": [...], "window": [...]}
 //   POST /__host/reset                                clears the log and the evaluation queue
+// and, on the endpoint port, POST /__echo (a bare echo, no bridge logic: see route_endpoint).
 //
 // Test services: "test" (echo, fail, headers, hold, release, json_of_length, bytes_of_length,
 // stream), "window" (records start_dragging and internal_toggle_maximize), the real "event" and
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <future>
@@ -323,6 +325,10 @@ class Host {
                     false) {}
 
   int run() {
+    // Replies go out at once instead of waiting for the browser's delayed acknowledgement, which
+    // would add tens of milliseconds to every call. Set before binding: accepted sockets take it
+    // from the listening one.
+    m_endpoint.set_tcp_nodelay(true);
     const int page_port = m_pages.bind_to_any_port(kLoopback);
     const int endpoint_port = m_endpoint.bind_to_any_port(kLoopback);
     if (page_port <= 0 || endpoint_port <= 0) {
@@ -425,6 +431,32 @@ class Host {
   }
 
   void route_endpoint() {
+    // A bare echo beside the command endpoint, without any bridge logic: the baseline of the
+    // round-trip benchmarks. POST answers the request body, or `bytes` bytes or a JSON text of
+    // `json` bytes when the query asks for them. Registered first, as httplib takes the first
+    // route that matches.
+    const auto echo = [](const httplib::Request& request, httplib::Response& response) {
+      response.set_header("Access-Control-Allow-Origin", "*");
+      if (request.method == "OPTIONS") {
+        response.set_header("Access-Control-Allow-Headers", "*");
+        return;
+      }
+      auto length = [&](const char* name) {
+        return std::strtoull(request.get_param_value(name).c_str(), nullptr, 10);
+      };
+      if (request.has_param("bytes")) {
+        const Bytes bytes = bytes_of_length(length("bytes"));
+        response.body.assign(bytes.begin(), bytes.end());
+        response.set_header("Content-Type", "application/octet-stream");
+      } else if (request.has_param("json")) {
+        response.set_content(json_array_of_length(length("json")), "application/json");
+      } else {
+        response.set_content(request.body, request.get_header_value("Content-Type"));
+      }
+    };
+    m_endpoint.Post("/__echo", echo);
+    m_endpoint.Options("/__echo", echo);
+
     // Routes, not a pre-routing handler: httplib reads the body only for routed requests.
     const auto handler = [&](const httplib::Request& request, httplib::Response& response) {
       bridge::EndpointRequest call = endpoint_request(request);

@@ -252,3 +252,96 @@ tray_property() {
 notification_count() {
   wc -l <"$E2E_NOTIFICATIONS"
 }
+
+# ---- the program ------------------------------------------------------------------------------
+
+TARNWICK_BINARY="$E2E_BUILD_DIR/src/tarnwick"
+MAIN_TITLE='^Tarnwick$'
+MINI_TITLE='^鷺影 迷你看盤$'
+
+# start_tarnwick [STAND-IN ARGS...]: starts the stand-in on the port that the program is built to
+# load (with --log and the given arguments, e.g. "--override /=/test/run.html?script=labels"),
+# then the program itself; sets TARNWICK_PID. Skips the case when the program is not built or is
+# built for an origin that is not a loopback stand-in.
+start_tarnwick() {
+  [[ -x "$TARNWICK_BINARY" ]] || skip "the program is not built"
+  ((E2E_STANDIN_PORT != 0)) ||
+    skip "the program loads a service origin that is not a loopback stand-in (TARNWICK_SERVICE_ORIGIN)"
+  start_standin --log "$@"
+  start_program tarnwick "$TARNWICK_BINARY"
+  TARNWICK_PID=$PROGRAM_PID
+}
+
+# still_running PID SECONDS: the program is still running after SECONDS.
+still_running() {
+  sleep "$2"
+  kill -0 "$1" 2>/dev/null
+}
+
+# served PATH: the stand-in answered a GET of this path with 200 (it logs each request).
+served() {
+  grep -qx "GET $1 200" "$E2E_CASE_DIR/standin.err"
+}
+
+# reports KIND: the reports of this kind that the test pages sent, one compact JSON object a line
+# (the stand-in prints each report it stores as one line).
+reports() {
+  grep -F "\"kind\":\"$1\"" "$E2E_CASE_DIR/standin.out"
+}
+
+# report_count KIND
+report_count() {
+  reports "$1" | wc -l
+}
+
+# has_report KIND TEXT...: some report of this kind contains every TEXT (fixed strings).
+has_report() {
+  local kind=$1 lines
+  shift
+  lines=$(reports "$kind") || return 1
+  local text
+  for text in "$@"; do
+    lines=$(grep -F -- "$text" <<<"$lines") || return 1
+  done
+}
+
+# wait_report KIND COUNT [SECONDS]: waits until at least COUNT reports of this kind arrived.
+wait_report() {
+  wait_until "${3:-20}" has_reports "$1" "$2"
+}
+
+# has_reports KIND COUNT: at least COUNT reports of this kind arrived.
+has_reports() {
+  (($(report_count "$1") >= $2))
+}
+
+# window_min_size WID: "WIDTHxHEIGHT" of the program-specified minimum size, empty when none.
+window_min_size() {
+  xprop -id "$1" WM_NORMAL_HINTS |
+    sed -nE 's/.*program specified minimum size: ([0-9]+) by ([0-9]+).*/\1x\2/p'
+}
+
+# window_gone TITLE_REGEX: no visible window has a matching title.
+window_gone() {
+  (($(window_count "$1") == 0))
+}
+
+# tray_menu_picture NAME: draws the tray menu as the tray host reads it (the icon and the labels)
+# into $E2E_CASE_DIR/NAME.png, and writes the listing to NAME.txt. A tray host draws the menu
+# itself, so this picture is the program's side of it: icon, labels, order, enabled flags.
+tray_menu_picture() {
+  local listing="$E2E_CASE_DIR/$1.txt" icon font
+  tray menu >"$listing" || return 1
+  icon="$(tray_property IconThemePath)/$(tray_property IconName).png"
+  font=$(fc-match -f '%{file}' 'Noto Sans CJK TC:lang=zh-tw' 2>/dev/null)
+  local args=(-background white -pointsize 18)
+  [[ -n "$font" ]] && args+=(-font "$font")
+  local label_args=() id label enabled
+  while IFS=$'\t' read -r id label enabled; do
+    if [[ "$enabled" == enabled ]]; then label_args+=(-fill black); else label_args+=(-fill gray); fi
+    label_args+=("label:  $label  ")
+  done <"$listing"
+  convert "${args[@]}" "${label_args[@]}" -append -bordercolor '#888888' -border 1 \
+    \( "$icon" -resize 32x32 -bordercolor white -border 4 \) +swap -gravity north +append \
+    "$E2E_CASE_DIR/$1.png"
+}

@@ -146,6 +146,9 @@ trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
 export DISPLAY=":$display_number"
 # No accessibility bus: nothing here reads it, and starting it costs time.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+# Xvfb has no GPU: WebKit's DMA-BUF renderer falls back slowly there, and a page that composites
+# (the service's root page does) takes several times longer to paint its first frame.
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
 echo "e2e: display $DISPLAY, artefacts in $artefacts"
 dbus-run-session -- "$0" --inner --build-dir "$build_dir" --artefacts "$artefacts" \
   --standin-port "$standin_port" "${cases[@]}" 2>"$artefacts/session.log"

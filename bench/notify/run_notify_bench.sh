@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Runs the notify benchmark: the real program under a private X server and session bus, its main
+# window showing the stand-in's notify-bench page, with the e2e tray host as the notification
+# server. The page times notify calls against event emits in the same run; this prints its
+# figures and the ratios notify/emit.
+#
+#   run_notify_bench.sh --program FILE --standin FILE --notification-server FILE --port N
+#                       [--rounds N] [--batch N] [--burst N] [--lanes N]
+#
+# --port is the port of the loopback origin the program was built to show. The exit status is 0
+# when the figures arrived, whatever they are; the latency target is printed with them.
+set -uo pipefail
+
+kLatencyTarget=1.3
+program="" standin="" server="" port="" inner="" query=""
+passthrough=()
+while (($#)); do
+  case "$1" in
+    --program) program=$2; shift 2 ;;
+    --standin) standin=$2; shift 2 ;;
+    --notification-server) server=$2; shift 2 ;;
+    --port) port=$2; shift 2 ;;
+    --rounds | --batch | --burst | --lanes)
+      query+="&${1#--}=$2"
+      passthrough+=("$1" "$2")
+      shift 2
+      ;;
+    --inner) inner=1; shift ;;
+    *) echo "run_notify_bench.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+if [[ -z "$program" || -z "$standin" || -z "$server" || -z "$port" ]]; then
+  echo "usage: run_notify_bench.sh --program FILE --standin FILE --notification-server FILE" \
+    "--port N [--rounds N] [--batch N] [--burst N] [--lanes N]" >&2
+  exit 2
+fi
+
+# ---- inside the session bus -------------------------------------------------------------------
+if [[ -n "$inner" ]]; then
+  work=$(mktemp -d)
+  pids=()
+  cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  mkdir -p "$work/home" "$work/data" "$work/run"
+  chmod 700 "$work/run"
+  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+  export XDG_CONFIG_HOME="$work/home/.config"
+
+  "$server" serve --notifications "$work/notifications.jsonl" >"$work/server.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do grep -q '^ready' "$work/server.log" && break; sleep 0.1; done
+
+  "$standin" --port "$port" --override "/=/test/run.html?script=notify-bench$query" \
+    >"$work/standin.out" 2>"$work/standin.err" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q 'serving' "$work/standin.out" && break; sleep 0.1; done
+  grep -q 'serving' "$work/standin.out" || {
+    echo "bench_notify: the stand-in did not start: $(cat "$work/standin.err")"
+    exit 1
+  }
+
+  "$program" >"$work/program.out" 2>"$work/program.err" &
+  pids+=($!)
+  figures=""
+  for _ in $(seq 1800); do
+    figures=$(grep -F '"kind":"notify-bench"' "$work/standin.out" | head -n 1)
+    [[ -n "$figures" ]] && break
+    sleep 0.1
+  done
+  if [[ -z "$figures" ]]; then
+    echo "bench_notify: no figures from the page within 180 s; the program said:"
+    tail -n 20 "$work/program.err"
+    exit 1
+  fi
+  data=$(jq -c '.data' <<<"$figures")
+  if [[ "$(jq -r '.error // empty' <<<"$data")" != "" ]]; then
+    echo "bench_notify: the page failed: $(jq -c '.error' <<<"$data")"
+    exit 1
+  fi
+  shown=$(wc -l <"$work/notifications.jsonl")
+  jq -r --arg target "$kLatencyTarget" --arg shown "$shown" '
+    def f(x): (x * 1000 | round) / 1000;
+    "notify bench: real program, WebKitGTK page, \(.rounds) samples of \(.batch) calls each, " +
+      "throughput \(.burst) calls with \(.lanes) outstanding",
+    "  latency per call, median  notify \(f(.latencyMs.notify.median)) ms   emit \(f(.latencyMs.emit.median)) ms",
+    "  latency per call, p90     notify \(f(.latencyMs.notify.p90)) ms   emit \(f(.latencyMs.emit.p90)) ms",
+    "  calls per second          notify \(.callsPerSecond.notify | round)   emit \(.callsPerSecond.emit | round)",
+    "  notifications the server was shown: \($shown)",
+    "ratio notify/emit latency (median): \(f(.latencyMs.notify.median / .latencyMs.emit.median))" +
+      " (target <= \($target): " +
+      (if .latencyMs.notify.median / .latencyMs.emit.median <= ($target | tonumber)
+       then "met" else "NOT met" end) + ")",
+    "ratio notify/emit latency (p90):    \(f(.latencyMs.notify.p90 / .latencyMs.emit.p90))",
+    "ratio notify/emit calls per second: \(f(.callsPerSecond.notify / .callsPerSecond.emit))"
+  ' <<<"$data"
+  exit 0
+fi
+
+# ---- outside: X server and session bus --------------------------------------------------------
+for tool in Xvfb dbus-run-session jq; do
+  command -v "$tool" >/dev/null || { echo "bench_notify: $tool is missing (scripts/install-deps)"; exit 1; }
+done
+xvfb_pid=""
+log=$(mktemp)
+for display_number in $(seq 150 199); do
+  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
+  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$display_number ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+if [[ -z "$xvfb_pid" ]]; then
+  echo "bench_notify: cannot start Xvfb: $(cat "$log")"
+  rm -f "$log"
+  exit 1
+fi
+session_log=$(mktemp)
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$log" "$session_log"' EXIT
+export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none
+# The session's own chatter (bus activation, WebKit's helpers) goes to a log, shown on failure.
+dbus-run-session -- "$0" --inner --program "$program" --standin "$standin" \
+  --notification-server "$server" --port "$port" "${passthrough[@]}" 2>"$session_log"
+status=$?
+((status == 0)) || tail -n 20 "$session_log"
+exit "$status"

@@ -1,0 +1,23 @@
+#include "shell/modules/worker_command.h"
+
+#include <memory>
+#include <utility>
+
+#include "shell/worker_pool.h"
+
+namespace tarnwick::shell {
+
+void run_on_worker(const AppHandle& app, bridge::CommandCall& call, CommandWork work) {
+  auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
+  const bool queued = app.workers().post([owned, work = std::move(work)] {
+    auto result = work(*owned);
+    if (result) {
+      owned->responder.resolve(*result);
+    } else {
+      owned->responder.reject(result.error());
+    }
+  });
+  if (!queued) owned->responder.reject("the application is shutting down");
+}
+
+}  // namespace tarnwick::shell
