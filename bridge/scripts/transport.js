@@ -99,7 +99,13 @@
     };
     // The key joins the text only after page hooks (toJSON, __toBridge__) have run.
     const text = serializePayload(posted).data;
-    window.ipc.postMessage(`${text.slice(0, -1)},"invokeKey":${stringify(invokeKey)}}`);
+    try {
+      window.ipc.postMessage(`${text.slice(0, -1)},"invokeKey":${stringify(invokeKey)}}`);
+    } catch (reason) {
+      // Neither route reaches the program (its window is closing, say): the call fails instead
+      // of waiting for ever.
+      bridge.runCallback(error, `the command could not be delivered: ${reason}`);
+    }
   }
 
   Object.defineProperty(bridge, 'postMessage', {

@@ -55,6 +55,31 @@ if [[ -n "${inner:-}" ]]; then
   if ((${#cases[@]} == 0)); then
     for file in "$here"/cases/*.sh; do cases+=("$(basename "$file" .sh)"); done
   fi
+  # run_case NAME FILE CASE_DIR: runs one case in its own session: its own home, data and runtime
+  # folders and a fresh tray host. Its output goes to CASE_DIR/case.log; returns its status.
+  run_case() {
+    local name=$1 file=$2 case_dir=$3
+    (
+      export HOME="$case_dir/home" XDG_DATA_HOME="$case_dir/data" XDG_RUNTIME_DIR="$case_dir/run"
+      export E2E_CASE="$name" E2E_CASE_DIR="$case_dir" E2E_BUILD_DIR="$build_dir"
+      export E2E_SOURCE_DIR="$(cd "$here/../.." && pwd)" E2E_STANDIN_PORT="$standin_port"
+      export E2E_NOTIFICATIONS="$case_dir/notifications.jsonl"
+      : >"$E2E_NOTIFICATIONS"
+      "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
+        >"$case_dir/tray_host.log" 2>&1 &
+      host_pid=$!
+      for _ in $(seq 200); do
+        grep -q '^ready' "$case_dir/tray_host.log" && break
+        sleep 0.1
+      done
+      timeout --kill-after=5 120 bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
+      status=$?
+      kill "$host_pid" 2>/dev/null
+      wait "$host_pid" 2>/dev/null
+      exit "$status"
+    ) >"$case_dir/case.log" 2>&1
+  }
+
   passed=0 failed=0 skipped=0
   for name in "${cases[@]}"; do
     file="$here/cases/$name.sh"
@@ -67,31 +92,26 @@ if [[ -n "${inner:-}" ]]; then
       continue
     fi
     started_at=$(date +%s%N)
-    # Each case in its own session: its own home, data and runtime folders; a fresh tray host.
-    (
-      export HOME="$case_dir/home" XDG_DATA_HOME="$case_dir/data" XDG_RUNTIME_DIR="$case_dir/run"
-      export E2E_CASE="$name" E2E_CASE_DIR="$case_dir" E2E_BUILD_DIR="$build_dir"
-      export E2E_SOURCE_DIR="$(cd "$here/../.." && pwd)" E2E_STANDIN_PORT="$standin_port"
-      export E2E_NOTIFICATIONS="$case_dir/notifications.jsonl"
-      : >"$E2E_NOTIFICATIONS"
-      "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
-        >"$case_dir/tray_host.log" 2>&1 &
-      host_pid=$!
-      for _ in $(seq 50); do
-        grep -q '^ready' "$case_dir/tray_host.log" && break
-        sleep 0.1
-      done
-      timeout --kill-after=5 120 bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
-      status=$?
-      kill "$host_pid" 2>/dev/null
-      wait "$host_pid" 2>/dev/null
-      exit "$status"
-    ) >"$case_dir/case.log" 2>&1
+    run_case "$name" "$file" "$case_dir"
     status=$?
+    if ((status != 0 && status != 77)); then
+      # A desktop session on a loaded machine now and then loses a start-up race that is not the
+      # program's (seen: the tray library getting no bus connection). One more try, in fresh
+      # folders; the first log is kept and the retry is said in the summary line.
+      mv "$case_dir/case.log" "$case_dir/case.first-try.log"
+      rm -rf "$case_dir/home" "$case_dir/data" "$case_dir/run"
+      mkdir -p "$case_dir/home" "$case_dir/data" "$case_dir/run"
+      chmod 700 "$case_dir/run"
+      run_case "$name" "$file" "$case_dir"
+      status=$?
+      ((status == 0)) && retried=" on the second try; see case.first-try.log" || retried=""
+    else
+      retried=""
+    fi
     elapsed_ms=$((($(date +%s%N) - started_at) / 1000000))
     seconds="$((elapsed_ms / 1000)).$((elapsed_ms % 1000 / 100))"
     if ((status == 0)); then
-      echo "e2e: $name passed (${seconds} s)"
+      echo "e2e: $name passed$retried (${seconds} s)"
       ((passed++))
     elif ((status == 77)); then
       echo "e2e: $name skipped: $(tail -n 1 "$case_dir/case.log")"
@@ -104,6 +124,7 @@ if [[ -n "${inner:-}" ]]; then
   done
   echo "e2e: $passed passed, $failed failed, $skipped skipped"
   ((failed == 0))
+
   exit
 fi
 
