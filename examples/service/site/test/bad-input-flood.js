@@ -73,7 +73,7 @@
   const sending = { done: false };
   progress = setInterval(() => {
     window.report("flood-progress",
-      { sent: tally.sent, resolved: tally.resolved, rejected: tally.rejected });
+      { sent: tally.sent, resolved: tally.resolved, rejected: tally.rejected, firstEmitError });
   }, 2000);
   for (let n = 0; n < count; n += 1) {
     send("plugin:event|emit", { event: "bad-input-flood", payload: n }, false);
