@@ -10,26 +10,13 @@
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_web_context.h"
 #include "platform/gtk/gtk_window.h"
+#include "tarnwick/embedded_scripts.h"
 
 namespace tarnwick::gtk {
 namespace {
 
 // The name of the message handler behind window.ipc.
 constexpr char kMessageHandler[] = "ipc";
-
-// Runs before every other script of the page: window.ipc.postMessage(text) posts the text to
-// the host. The object is frozen and the property cannot be replaced.
-constexpr char kPostMessageScript[] = R"JS((function () {
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers ? handlers.ipc : undefined;
-  const ipc = Object.freeze({
-    postMessage(message) {
-      (channel || window.webkit.messageHandlers.ipc).postMessage(String(message));
-    },
-  });
-  Object.defineProperty(window, 'ipc', { value: ipc, writable: false, configurable: false });
-})();
-)JS";
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   WebKitUserScript* script = webkit_user_script_new(
@@ -93,7 +80,7 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(&on_script_message),
                    webview.get());
   webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
-  add_script(content, kPostMessageScript);
+  add_script(content, std::string(embedded::platform_gtk_scripts_post_message_js));
   for (const std::string& script : spec.init_scripts) add_script(content, script);
 
   WebKitSettings* settings = webkit_settings_new();
