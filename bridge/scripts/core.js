@@ -7,8 +7,18 @@
   // Callback id -> wrapper function.
   const callbacks = new Map();
 
+  // Taken before any page script runs, like the transport's fetch.
+  const getRandomValues = window.crypto.getRandomValues.bind(window.crypto);
+
+  // A random id that no live callback holds: with thousands of calls in flight a bare 32-bit draw
+  // clashes now and then, and a clash would hand one call's answer to another and leave that
+  // one waiting for ever, so a clashing draw is drawn again.
   function randomId() {
-    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+    const draw = new Uint32Array(1);
+    do {
+      getRandomValues(draw);
+    } while (callbacks.has(draw[0]));
+    return draw[0];
   }
 
   function transformCallback(callback, once = false) {

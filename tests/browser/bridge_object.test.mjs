@@ -288,6 +288,38 @@ test('two calls in flight hold four ids; settling one removes only its own', kLi
   assert.deepEqual(result.afterBoth, []);
 });
 
+test('a drawn id that a live callback holds is drawn again', kLimit, async () => {
+  // A random source that repeats itself: 7, 7, 7, 8, 8, 9, ... A page replacing the source
+  // later changes nothing.
+  const view = await harness.openPage({
+    preScript: `(() => {
+      const draws = [7, 7, 7, 8, 8, 9, 9, 10];
+      const real = crypto.getRandomValues.bind(crypto);
+      crypto.getRandomValues = (array) => {
+        if (draws.length === 0) return real(array);
+        array[0] = draws.shift();
+        return array;
+      };
+    })();`,
+  });
+  const result = await view.page.evaluate(async () => {
+    const bridge = window.__TARNWICK_BRIDGE__;
+    crypto.getRandomValues = (array) => array.fill(7);
+    const before = new Set(bridge.callbacks.keys());
+    const first = bridge.invoke('plugin:test|hold', { name: 'first' });
+    const second = bridge.invoke('plugin:test|hold', { name: 'second' });
+    const added = [...bridge.callbacks.keys()].filter((id) => !before.has(id));
+    await bridge.invoke('plugin:test|release', { name: 'second' });
+    await bridge.invoke('plugin:test|release', { name: 'first' });
+    return { added, first: await first, second: await second };
+  });
+  assert.equal(new Set(result.added).size, 4);
+  assert.ok(result.added.includes(7) && result.added.includes(8) && result.added.includes(9));
+  assert.notDeepEqual(result.first, result.second);
+  assert.ok(result.added.includes(result.first.callback));
+  assert.ok(result.added.includes(result.second.callback));
+});
+
 test('an existing bridge object is kept', kLimit, async () => {
   const view = await harness.openPage({
     preScript: 'window.__TARNWICK_BRIDGE__ = { plugins: {}, mark: "kept" };',

@@ -84,28 +84,15 @@ curl -s -X POST -H 'Content-Type: application/json' \
   "$STANDIN_URL/__overrides" >/dev/null
 tray click 迷你看盤視窗
 find_window "$MINI_TITLE" 20 >/dev/null || abort "the mini window did not open for the flood"
-# KNOWN FAULT: on a heavily loaded machine, now and then one or two of the 20200 calls are
-# never answered (and one emit is rejected): a command-endpoint fetch fails under the load and
-# the retry through the posted-message route does not come back. Until that is mended, the case
-# insists that the program survives and answers nearly everything, and says how many were lost.
-wait_report flood 1 60 || log "not every call was answered within 60 s"
+wait_report flood 1 90 || log "not every call was answered within 90 s"
 flood=$(reports flood | tail -n 1)
 [[ -n "$flood" ]] || flood=$(reports flood-progress | tail -n 1)
 log "flood: $flood"
-sent=$(sed -nE 's/.*"sent":([0-9]+).*/\1/p' <<<"$flood")
-resolved=$(sed -nE 's/.*"resolved":([0-9]+).*/\1/p' <<<"$flood")
-rejected=$(sed -nE 's/.*"rejected":([0-9]+).*/\1/p' <<<"$flood")
-expect_eq "20000 emits and 200 refused commands sent" "$sent" "20200"
-lost=$((${sent:-0} - ${resolved:-0} - ${rejected:-0}))
-((lost == 0)) || log "KNOWN FAULT: $lost call(s) never answered"
-expect "no more than a handful of calls unanswered" test "$lost" -le 3
-expect "the refused commands were rejected" test "${rejected:-0}" -ge 200
-expect "nearly every emit resolved" test "${resolved:-0}" -ge 19997
-if has_report flood '"sent":20200' >/dev/null 2>&1; then
-  expect "a refusal names the command" has_report flood \
-    '"firstRefusal":{"cmd":"plugin:window|destroy"' \
-    '"error":"Command plugin:window|destroy not allowed by ACL"'
-fi
+expect "every call answered: 20000 emits resolved, 200 refused commands rejected" has_report flood \
+  '"sent":20200' '"resolved":20000' '"rejected":200' '"refusedRejected":200' '"firstEmitError":null'
+expect "a refusal names the command" has_report flood \
+  '"firstRefusal":{"cmd":"plugin:window|destroy"' \
+  '"error":"Command plugin:window|destroy not allowed by ACL"'
 expect_eq "no page error in the flood page" \
   "$(($(report_count page-error) + $(report_count unhandled-rejection)))" "$errors_before_flood"
 
