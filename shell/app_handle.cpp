@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bridge/channel.h"
 #include "shell/application.h"
 #include "shell/window_handle.h"
 
@@ -72,6 +73,13 @@ void AppHandle::exit(int exit_code) const { m_app->exit(exit_code); }
 bridge::EventService& AppHandle::events() const { return m_app->events(); }
 
 WorkerPool& AppHandle::workers() const { return m_app->workers(); }
+
+ResourceTable& AppHandle::resources() const { return m_app->resources(); }
+
+Result<std::shared_ptr<bridge::Channel>> AppHandle::read_channel(const bridge::CommandCall& call,
+                                                                 std::string_view key) const {
+  return bridge::read_channel_arg(call, key, *m_app, m_app->channel_queue());
+}
 
 Notifier& AppHandle::notifier() const { return m_app->platform().notifier(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ class ApplicationContext;
 }
 
 namespace tarnwick::bridge {
+class Channel;
 class EventService;
+struct CommandCall;
 }
 
 namespace tarnwick::shell {
@@ -27,6 +30,7 @@ namespace tarnwick::shell {
 class Application;
 class WindowHandle;
 class WorkerPool;
+class ResourceTable;
 struct TrayOptions;
 
 // What the event loop answers when a task cannot reach the main thread any more.
@@ -69,6 +73,12 @@ class AppHandle {
   void exit(int exit_code) const;
   bridge::EventService& events() const;
   WorkerPool& workers() const;
+  // The resources pages hold by number (images, menus, tray icons).
+  ResourceTable& resources() const;
+  // The page channel named by the call's argument `key` (a "__CHANNEL__:<id>" reference), bound
+  // to the calling web view; fails with the invalid-args text.
+  Result<std::shared_ptr<bridge::Channel>> read_channel(const bridge::CommandCall& call,
+                                                        std::string_view key) const;
   Notifier& notifier() const;
   Launcher& launcher() const;
   SystemInfo& system_info() const;

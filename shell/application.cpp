@@ -153,6 +153,7 @@ Result<void> Application::assemble(std::vector<std::shared_ptr<ServiceModule>> s
   std::vector<std::shared_ptr<ServiceModule>> shell_modules;
   auto path = std::make_shared<PathModule>(m_os_name);
   auto window = std::make_shared<WindowModule>(m_os_name);
+  auto menu = std::make_shared<MenuModule>();
   m_services.add(path);
   m_services.add(m_events);
   m_services.add(window);
@@ -162,8 +163,8 @@ Result<void> Application::assemble(std::vector<std::shared_ptr<ServiceModule>> s
                    std::make_shared<AppModule>(),
                    std::make_shared<ResourcesModule>(),
                    std::make_shared<ImageModule>(),
-                   std::make_shared<MenuModule>(),
-                   std::make_shared<TrayModule>()};
+                   menu,
+                   std::make_shared<TrayModule>(menu->registry())};
   for (std::size_t i = 2; i < shell_modules.size(); ++i) m_services.add(shell_modules[i]);
   // The command transport's channel module, then the registered services in their order.
   m_services.add(m_channel_service);
@@ -299,7 +300,10 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   auto record = std::make_unique<WindowRecord>();
   record->label = label;
   record->window_router = std::make_unique<WindowEventRouter>(
-      label, *m_events, [this](std::string_view gone) { window_destroyed(gone); });
+      label, *m_events, [this](std::string_view gone) { window_destroyed(gone); },
+      [this](std::string_view window, std::string_view item_id) {
+        if (m_window_menu_handler) m_window_menu_handler(window, item_id);
+      });
   record->webview_router = std::make_unique<WebViewRouter>(label, *this);
 
   WindowSpec window_spec = window_spec_from_entry(entry);
@@ -334,6 +338,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
     std::lock_guard lock(m_windows_mutex);
     m_windows.push_back(std::move(record));
   }
+  if (m_window_created_handler) m_window_created_handler(label);
   m_events->emit(page_api::kEventWindowCreated, {{"label", label}});
   m_events->emit(page_api::kEventWebviewCreated, {{"label", label}});
   return success();
@@ -352,7 +357,11 @@ void Application::window_destroyed(std::string_view label) {
     last = m_windows.empty();
   }
   m_events->drop_webview(label);
-  post([this] { release_dead_records(); });
+  // What the page held goes with it (on a later task, like the window's own record).
+  post([this, webview = std::string(label)] {
+    m_resources.close_all(webview);
+    release_dead_records();
+  });
   // The last window gone ends the program, as an exit request without a code (status 0).
   if (last && m_state == State::kRunning) m_platform.event_loop().request_exit(0);
 }
@@ -373,6 +382,8 @@ void Application::release_everything() {
     for (auto& record : m_released) windows.push_back(std::move(record));
     m_released.clear();
   }
+  if (m_release_handler) m_release_handler();
+  m_resources.clear();
   for (auto& record : windows) record->release();
   windows.clear();
   m_trays.clear();

@@ -24,6 +24,7 @@
 #include "config/application_context.h"
 #include "shell/app_handle.h"
 #include "shell/platform.h"
+#include "shell/resource_table.h"
 #include "shell/service_module.h"
 #include "shell/tray_options.h"
 #include "shell/worker_pool.h"
@@ -65,6 +66,25 @@ class Application : public bridge::BridgeHost {
   bridge::Transport& transport() { return *m_transport; }
   bridge::Dispatcher& dispatcher() { return *m_dispatcher; }
   WorkerPool& workers() { return m_workers; }
+  ResourceTable& resources() { return m_resources; }
+  // Receives choices made in any window's menu bar or popup menu. Main thread; set while the
+  // application is built (by the menu module).
+  void set_window_menu_handler(
+      std::function<void(std::string_view window_label, std::string_view item_id)> handler) {
+    m_window_menu_handler = std::move(handler);
+  }
+  // Told the label of each window once it is built (the menu module gives it the application
+  // menu). Main thread; set while the application is built.
+  void set_window_created_handler(std::function<void(std::string_view window_label)> handler) {
+    m_window_created_handler = std::move(handler);
+  }
+  // Runs when the application releases what pages hold, just before the resource table is
+  // emptied (after the loop stopped, or when the application goes without having run); the menu
+  // module lets go of the menus it shows. Main thread; set while the application is built.
+  void set_release_handler(std::function<void()> handler) {
+    m_release_handler = std::move(handler);
+  }
+  bridge::ChannelDataQueue& channel_queue() { return m_channel_queue; }
   // The service modules' page scripts in injection order: registered services first, then the
   // shell's own (path, event, window). Any thread.
   const std::vector<std::string>& service_scripts() const { return m_service_scripts; }
@@ -134,6 +154,10 @@ class Application : public bridge::BridgeHost {
   std::vector<std::unique_ptr<WindowRecord>> m_windows;   // creation order
   std::vector<std::unique_ptr<WindowRecord>> m_released;  // gone, released by a posted task
   std::vector<std::unique_ptr<TrayRecord>> m_trays;
+  ResourceTable m_resources;  // released before the trays and windows
+  std::function<void(std::string_view, std::string_view)> m_window_menu_handler;
+  std::function<void(std::string_view)> m_window_created_handler;
+  std::function<void()> m_release_handler;
   std::size_t m_trays_created = 0;
 
   WorkerPool m_workers;  // last: joined first when the application goes

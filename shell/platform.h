@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -77,6 +78,36 @@ struct RgbaImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   friend bool operator==(const RgbaImage&, const RgbaImage&) = default;
+};
+
+// ---- menus --------------------------------------------------------------------------------
+
+// One entry of a native menu, described in full; a menu is a list of them. Backends build the
+// native menu from this value and rebuild it when the shell hands them a changed one.
+struct MenuItemSpec {
+  enum class Kind {
+    kItem,       // a plain item that reports its id when chosen
+    kCheck,      // an item with a check mark; `checked` is its state
+    kSeparator,  // a line between groups; id and label unused
+    kSubmenu,    // opens `children`; reports nothing itself
+  };
+  std::string id;
+  std::string label;
+  bool enabled = true;
+  std::optional<std::string> accelerator;  // e.g. "Ctrl+Shift+Q"; shown, and bound in windows
+  Kind kind = Kind::kItem;
+  bool checked = false;             // kCheck
+  std::optional<RgbaImage> icon;    // kItem: drawn beside the label
+  std::vector<MenuItemSpec> children;  // kSubmenu
+  friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
+
+  // A plain, enabled item without accelerator.
+  static MenuItemSpec plain(std::string id, std::string label) {
+    MenuItemSpec item;
+    item.id = std::move(id);
+    item.label = std::move(label);
+    return item;
+  }
 };
 
 // ---- event loop ---------------------------------------------------------------------------
@@ -171,6 +202,8 @@ class WindowDelegate {
   virtual void on_theme_changed(Theme theme) = 0;
   // Files are dragged over the window.
   virtual void on_drag(const DragEvent& event) = 0;
+  // An item of the window's menu bar or of a menu popped up in the window was chosen.
+  virtual void on_menu_item(std::string_view item_id) = 0;
 };
 
 // One native top-level window. Main thread only. The shell owns it; destroying the object
@@ -224,6 +257,14 @@ class NativeWindow {
 
   // Starts moving the window with the mouse (the press that is going on now).
   virtual Result<void> start_dragging() = 0;
+
+  // Shows `menu` as the window's menu bar, replacing any; nullopt removes it. Choices reach
+  // the delegate's on_menu_item.
+  virtual Result<void> set_menu(std::optional<std::vector<MenuItemSpec>> menu) = 0;
+  // Opens `menu` as a context menu at `position` (inner, physical pixels), or at the mouse
+  // pointer when unset. Returns once the menu is open; choices reach on_menu_item.
+  virtual Result<void> popup_menu(std::vector<MenuItemSpec> menu,
+                                  std::optional<PhysicalPosition> position) = 0;
 };
 
 // ---- web views ----------------------------------------------------------------------------
@@ -283,19 +324,12 @@ class NativeWebView {
 
 // ---- tray ---------------------------------------------------------------------------------
 
-struct MenuItemSpec {
-  std::string id;
-  std::string label;
-  bool enabled = true;
-  std::optional<std::string> accelerator;
-  friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
-};
-
 struct TraySpec {
   std::string id;
   RgbaImage icon;
   std::optional<std::string> tooltip;
   std::vector<MenuItemSpec> menu;
+  std::optional<std::string> title;
   bool menu_on_left_click = true;   // the menu opens when the left button is released
   bool menu_on_right_click = true;  // likewise for the right button
 };
@@ -330,6 +364,8 @@ class NativeTray {
   virtual Result<void> set_tooltip(std::optional<std::string> tooltip) = 0;
   virtual Result<void> set_menu(std::vector<MenuItemSpec> menu) = 0;
   virtual Result<void> set_visible(bool visible) = 0;
+  // Text shown beside the icon where the panel supports it (Linux panels); unset for none.
+  virtual Result<void> set_title(std::optional<std::string> title) = 0;
 };
 
 // ---- system services ----------------------------------------------------------------------

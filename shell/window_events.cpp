@@ -44,10 +44,13 @@ std::string_view drag_event_name(DragEvent::Kind kind) {
 }
 
 WindowEventRouter::WindowEventRouter(std::string window_label, bridge::EventService& events,
-                                     std::function<void(std::string_view)> on_destroyed)
+                                     std::function<void(std::string_view)> on_destroyed,
+                                     std::function<void(std::string_view, std::string_view)>
+                                         on_menu_item)
     : m_label(std::move(window_label)),
       m_events(events),
-      m_on_destroyed(std::move(on_destroyed)) {}
+      m_on_destroyed(std::move(on_destroyed)),
+      m_on_menu_item(std::move(on_menu_item)) {}
 
 void WindowEventRouter::on_resized(PhysicalSize inner_size) {
   m_events.emit_window_event(m_label, page_api::kEventResize, size_payload(inner_size));
@@ -86,6 +89,10 @@ void WindowEventRouter::on_theme_changed(Theme theme) {
 
 void WindowEventRouter::on_drag(const DragEvent& event) {
   m_events.emit_window_event(m_label, drag_event_name(event.kind), drag_payload(event));
+}
+
+void WindowEventRouter::on_menu_item(std::string_view item_id) {
+  if (m_on_menu_item) m_on_menu_item(m_label, item_id);
 }
 
 }  // namespace tarnwick::shell

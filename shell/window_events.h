@@ -23,8 +23,11 @@ std::string_view drag_event_name(DragEvent::Kind kind);
 class WindowEventRouter : public WindowDelegate {
  public:
   // `on_destroyed` runs after the destroyed event went out; the shell drops the window there.
+  // `on_menu_item` receives choices made in the window's menus.
   WindowEventRouter(std::string window_label, bridge::EventService& events,
-                    std::function<void(std::string_view window_label)> on_destroyed);
+                    std::function<void(std::string_view window_label)> on_destroyed,
+                    std::function<void(std::string_view window_label, std::string_view item_id)>
+                        on_menu_item);
 
   void on_resized(PhysicalSize inner_size) override;
   void on_moved(PhysicalPosition outer_position) override;
@@ -36,11 +39,13 @@ class WindowEventRouter : public WindowDelegate {
   void on_scale_factor_changed(double scale_factor, PhysicalSize inner_size) override;
   void on_theme_changed(Theme theme) override;
   void on_drag(const DragEvent& event) override;
+  void on_menu_item(std::string_view item_id) override;
 
  private:
   std::string m_label;
   bridge::EventService& m_events;
   std::function<void(std::string_view)> m_on_destroyed;
+  std::function<void(std::string_view, std::string_view)> m_on_menu_item;
 };
 
 }  // namespace tarnwick::shell

@@ -11,8 +11,7 @@ namespace tarnwick::app {
 namespace {
 
 shell::MenuItemSpec menu_item(std::string_view id, std::string_view label) {
-  return shell::MenuItemSpec{std::string(id), std::string(label), /*enabled=*/true,
-                             /*accelerator=*/std::nullopt};
+  return shell::MenuItemSpec::plain(std::string(id), std::string(label));
 }
 
 }  // namespace

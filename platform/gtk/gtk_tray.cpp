@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/gtk/gtk_menu_builder.h"
 #include "platform/gtk/gtk_runtime_folder.h"
 
 // What the tray host reports, and the tray events the shell receives for it.
@@ -36,7 +37,6 @@
 namespace tarnwick::gtk {
 namespace {
 
-constexpr char kItemIdKey[] = "tarnwick-menu-item-id";
 // Two reports of one opening (AboutToShow, then "opened") closer than this are one click.
 constexpr std::int64_t kOneOpeningMicroseconds = 1'000'000;
 
@@ -48,30 +48,32 @@ std::string next_tray_id() {
 // A name for the icon files that only characters safe in a file name make up.
 std::string file_stem(const std::string& id) {
   std::string stem;
-  for (char c : id) stem += g_ascii_isalnum(c) || c == '-' || c == '_' ? c : '_';
+  for (char c : id)
+    stem += g_ascii_isalnum(c) || c == '-' || c == '_' ? c : '_';
   return stem;
 }
 
-// Disconnects our handlers from `widget` and everything in it.
-void disconnect_tree(GtkWidget* widget, void* self) {
-  g_signal_handlers_disconnect_by_data(widget, self);
-  if (GTK_IS_CONTAINER(widget)) {
-    gtk_container_foreach(GTK_CONTAINER(widget), &disconnect_tree, self);
+// The first item a middle click may activate: enabled and reporting a choice.
+GtkWidget* first_choosable_item(GtkWidget* menu) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+    auto* item = static_cast<GtkWidget*>(child->data);
+    if (gtk_widget_get_sensitive(item) && menu_item_id(item) != nullptr &&
+        gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) == nullptr) {
+      found = item;
+    }
   }
-}
-
-// Destroys a menu we built, without any of our handlers hearing it go.
-void release_menu(GtkWidget* menu, void* self) {
-  disconnect_tree(menu, self);
-  gtk_widget_destroy(menu);
-  g_object_unref(menu);
+  g_list_free(children);
+  return found;
 }
 
 shell::PhysicalPoint pointer_position() {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-  if (pointer == nullptr) return {};
+  if (pointer == nullptr)
+    return {};
   double x = 0;
   double y = 0;
   gdk_device_get_position_double(pointer, nullptr, &x, &y);
@@ -86,20 +88,25 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
   std::unique_ptr<GtkNativeTray> tray(
       new GtkNativeTray(folder, spec.id.empty() ? next_tray_id() : spec.id, delegate));
   auto icon_file = tray->write_icon(spec.icon);
-  if (!icon_file) return icon_file.take_error();
+  if (!icon_file)
+    return icon_file.take_error();
   auto folder_path = folder.path();
-  if (!folder_path) return folder_path.take_error();
+  if (!folder_path)
+    return folder_path.take_error();
   const std::string icon_name = std::filesystem::path(*icon_file).stem().string();
 
-  tray->m_indicator = app_indicator_new_with_path(tray->m_id.c_str(), icon_name.c_str(),
-                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                  folder_path->c_str());
-  if (tray->m_indicator == nullptr) return fail("cannot create the tray icon");
+  tray->m_indicator =
+      app_indicator_new_with_path(tray->m_id.c_str(), icon_name.c_str(),
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder_path->c_str());
+  if (tray->m_indicator == nullptr)
+    return fail("cannot create the tray icon");
   tray->m_icon_file = *icon_file;
   auto tooltip = tray->set_tooltip(spec.tooltip);
-  if (!tooltip) return tooltip.take_error();
+  if (!tooltip)
+    return tooltip.take_error();
   auto menu = tray->set_menu(spec.menu);
-  if (!menu) return menu.take_error();
+  if (!menu)
+    return menu.take_error();
   app_indicator_set_status(tray->m_indicator, APP_INDICATOR_STATUS_ACTIVE);
   return tray;
 }
@@ -113,10 +120,9 @@ GtkNativeTray::~GtkNativeTray() {
     app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
     g_object_unref(m_indicator);
   }
-  if (m_menu != nullptr) {
-    release_menu(m_menu, this);
-  }
-  if (!m_icon_file.empty()) std::remove(m_icon_file.c_str());
+  release_menu(m_menu);
+  if (!m_icon_file.empty())
+    std::remove(m_icon_file.c_str());
 }
 
 Result<std::string> GtkNativeTray::write_icon(const shell::RgbaImage& icon) {
@@ -125,10 +131,12 @@ Result<std::string> GtkNativeTray::write_icon(const shell::RgbaImage& icon) {
 
 Result<void> GtkNativeTray::set_icon(shell::RgbaImage icon) {
   auto file = write_icon(icon);
-  if (!file) return file.take_error();
+  if (!file)
+    return file.take_error();
   const std::string name = std::filesystem::path(*file).stem().string();
   app_indicator_set_icon_full(m_indicator, name.c_str(), m_tooltip ? m_tooltip->c_str() : "");
-  if (!m_icon_file.empty()) std::remove(m_icon_file.c_str());
+  if (!m_icon_file.empty())
+    std::remove(m_icon_file.c_str());
   m_icon_file = std::move(*file);
   return success();
 }
@@ -143,30 +151,17 @@ Result<void> GtkNativeTray::set_tooltip(std::optional<std::string> tooltip) {
 }
 
 Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
-  GtkWidget* menu = gtk_menu_new();
-  g_object_ref_sink(menu);
-  GtkWidget* secondary_target = nullptr;
-  for (const shell::MenuItemSpec& spec : items) {
-    // A plain label, without mnemonics, so the text shows exactly as given.
-    GtkWidget* item = gtk_menu_item_new_with_label(spec.label.c_str());
-    g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(spec.id.c_str()), g_free);
-    gtk_widget_set_sensitive(item, spec.enabled);
-    g_signal_connect(item, "activate", G_CALLBACK(&on_item_activate), this);
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    if (secondary_target == nullptr && spec.enabled) secondary_target = item;
-  }
-  gtk_widget_show_all(menu);
+  GtkWidget* menu = build_menu(items, MenuChoice{&on_item_chosen, this});
+  GtkWidget* secondary_target = first_choosable_item(menu);
 
   forget_menu_root();
   app_indicator_set_menu(m_indicator, GTK_MENU(menu));
   // The library activates this item on a middle click, without a "clicked" event from the
-  // host before it; on_item_activate tells the two apart.
+  // host before it; on_item_chosen tells the two apart.
   app_indicator_set_secondary_activate_target(m_indicator, secondary_target);
   m_secondary_target = secondary_target;
 
-  if (m_menu != nullptr) {
-    release_menu(m_menu, this);
-  }
+  release_menu(m_menu);
   m_menu = menu;
   watch_menu_root();
   return success();
@@ -178,31 +173,51 @@ Result<void> GtkNativeTray::set_visible(bool visible) {
   return success();
 }
 
+Result<void> GtkNativeTray::set_title(std::optional<std::string> title) {
+  const char* text = title ? title->c_str() : "";
+  app_indicator_set_label(m_indicator, text, text);
+  return success();
+}
+
 void GtkNativeTray::watch_menu_root() {
   DbusmenuServer* server = nullptr;
   g_object_get(m_indicator, "dbus-menu-server", &server, nullptr);
-  if (server == nullptr) return;
+  if (server == nullptr)
+    return;
   DbusmenuMenuitem* root = nullptr;
   g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
   g_object_unref(server);
-  if (root == nullptr) return;
+  if (root == nullptr)
+    return;
   m_menu_root = root;  // the reference g_object_get gave us
-  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW,
-                   G_CALLBACK(&on_root_about_to_show), this);
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(&on_root_about_to_show),
+                   this);
   g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&on_root_event), this);
-  for (GList* child = dbusmenu_menuitem_get_children(root); child != nullptr;
+  watch_menu_items(root);
+}
+
+void GtkNativeTray::watch_menu_items(DbusmenuMenuitem* parent) {
+  for (GList* child = dbusmenu_menuitem_get_children(parent); child != nullptr;
        child = child->next) {
-    g_signal_connect(child->data, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&on_item_event),
-                     this);
+    auto* item = static_cast<DbusmenuMenuitem*>(child->data);
+    g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&on_item_event), this);
+    watch_menu_items(item);
+  }
+}
+
+void GtkNativeTray::forget_menu_items(DbusmenuMenuitem* parent) {
+  for (GList* child = dbusmenu_menuitem_get_children(parent); child != nullptr;
+       child = child->next) {
+    auto* item = static_cast<DbusmenuMenuitem*>(child->data);
+    g_signal_handlers_disconnect_by_data(item, this);
+    forget_menu_items(item);
   }
 }
 
 void GtkNativeTray::forget_menu_root() {
-  if (m_menu_root == nullptr) return;
-  for (GList* child = dbusmenu_menuitem_get_children(m_menu_root); child != nullptr;
-       child = child->next) {
-    g_signal_handlers_disconnect_by_data(child->data, this);
-  }
+  if (m_menu_root == nullptr)
+    return;
+  forget_menu_items(m_menu_root);
   g_signal_handlers_disconnect_by_data(m_menu_root, this);
   g_object_unref(m_menu_root);
   m_menu_root = nullptr;
@@ -211,7 +226,8 @@ void GtkNativeTray::forget_menu_root() {
 
 void GtkNativeTray::menu_opening() {
   const std::int64_t now = g_get_monotonic_time();
-  if (m_menu_open && now - m_menu_opened_at < kOneOpeningMicroseconds) return;
+  if (m_menu_open && now - m_menu_opened_at < kOneOpeningMicroseconds)
+    return;
   m_menu_open = true;
   m_menu_opened_at = now;
   report_click(shell::MouseButton::kLeft);
@@ -228,9 +244,7 @@ void GtkNativeTray::report_click(shell::MouseButton button) {
   m_delegate.on_tray_event(event);
 }
 
-void GtkNativeTray::on_item_activate(GtkWidget* item, void* self) {
-  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
-  if (id == nullptr) return;
+void GtkNativeTray::on_item_chosen(GtkWidget* item, const std::string& id, void* self) {
   auto* tray = static_cast<GtkNativeTray*>(self);
   const bool chosen_by_host = tray->m_host_clicked_item;
   tray->m_host_clicked_item = false;
@@ -244,7 +258,8 @@ void GtkNativeTray::on_item_activate(GtkWidget* item, void* self) {
 
 int GtkNativeTray::on_item_event(DbusmenuMenuitem*, const char* name, GVariant*, unsigned,
                                  void* self) {
-  if (g_strcmp0(name, "clicked") == 0) static_cast<GtkNativeTray*>(self)->m_host_clicked_item = true;
+  if (g_strcmp0(name, "clicked") == 0)
+    static_cast<GtkNativeTray*>(self)->m_host_clicked_item = true;
   return FALSE;  // the item handles the event as usual, which activates the GtkMenuItem
 }
 

@@ -35,6 +35,7 @@ class GtkNativeTray : public shell::NativeTray {
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
   Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
   Result<void> set_visible(bool visible) override;
+  Result<void> set_title(std::optional<std::string> title) override;
 
  private:
   GtkNativeTray(RuntimeFolder& folder, std::string id, shell::TrayDelegate& delegate);
@@ -47,7 +48,10 @@ class GtkNativeTray : public shell::NativeTray {
   void menu_opening();
   void report_click(shell::MouseButton button);
 
-  static void on_item_activate(GtkWidget* item, void* self);
+  void watch_menu_items(DbusmenuMenuitem* parent);
+  void forget_menu_items(DbusmenuMenuitem* parent);
+
+  static void on_item_chosen(GtkWidget* item, const std::string& id, void* self);
   static int on_item_event(DbusmenuMenuitem* item, const char* name, GVariant* value,
                            unsigned timestamp, void* self);
   static int on_root_about_to_show(DbusmenuMenuitem* root, void* self);
@@ -58,7 +62,7 @@ class GtkNativeTray : public shell::NativeTray {
   std::string m_id;
   shell::TrayDelegate& m_delegate;
   AppIndicator* m_indicator = nullptr;
-  GtkWidget* m_menu = nullptr;             // holds one reference of ours
+  GtkWidget* m_menu = nullptr;              // holds one reference of ours
   DbusmenuMenuitem* m_menu_root = nullptr;  // holds one reference of ours
   std::optional<std::string> m_tooltip;
   std::string m_icon_file;

@@ -1,5 +1,6 @@
-// A native window of the gtk backend: one GtkWindow whose only child is the window's web view.
-// It turns the seam's requests into GTK calls and the window's GDK events into delegate calls.
+// A native window of the gtk backend: one GtkWindow holding a vertical box with the window's
+// menu bar (when it has one) above its web view. It turns the seam's requests into GTK calls and
+// the window's GDK events into delegate calls.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ typedef struct _GdkDragContext GdkDragContext;
 typedef struct _GtkSelectionData GtkSelectionData;
 typedef union _GdkEvent GdkEvent;
 typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
+typedef struct _GtkAccelGroup GtkAccelGroup;
 typedef cairo_rectangle_int_t GdkRectangle;
 
 namespace tarnwick::gtk {
@@ -67,12 +69,15 @@ class GtkNativeWindow : public shell::NativeWindow {
   Result<shell::PhysicalPoint> cursor_position() const override;
 
   Result<void> start_dragging() override;
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+                          std::optional<shell::PhysicalPosition> position) override;
 
   // ---- for the web view ----
   // The GtkWindow; valid as long as this object lives, even after the window was destroyed.
   GtkWidget* widget() const { return m_window; }
   bool destroyed() const { return m_destroyed; }
-  // Puts `content` in the window as its only child and shows it.
+  // Puts `content` in the window below the menu bar, filling the rest, and shows it.
   void set_content(GtkWidget* content);
   // Remembers mouse presses on `widget`, for start_dragging().
   void track_button_presses(GtkWidget* widget);
@@ -108,12 +113,13 @@ class GtkNativeWindow : public shell::NativeWindow {
   static int on_focus_in(GtkWidget* widget, GdkEvent* event, void* self);
   static int on_focus_out(GtkWidget* widget, GdkEvent* event, void* self);
   static void on_scale_factor_notify(void* object, void* pspec, void* self);
+  static int on_deferred_scale_change(void* self);
   static void on_theme_notify(void* settings, void* pspec, void* self);
   static void on_realize(GtkWidget* widget, void* self);
   static int on_button_press(GtkWidget* widget, GdkEventButton* event, void* self);
   static int on_button_release(GtkWidget* widget, GdkEventButton* event, void* self);
-  static int on_drag_motion(GtkWidget* widget, GdkDragContext* context, int x, int y,
-                            unsigned time, void* self);
+  static int on_drag_motion(GtkWidget* widget, GdkDragContext* context, int x, int y, unsigned time,
+                            void* self);
   static void on_drag_leave(GtkWidget* widget, GdkDragContext* context, unsigned time, void* self);
   static int on_drag_drop(GtkWidget* widget, GdkDragContext* context, int x, int y, unsigned time,
                           void* self);
@@ -123,10 +129,23 @@ class GtkNativeWindow : public shell::NativeWindow {
   static int on_deferred_drag_leave(void* self);
 
   void report_geometry();
+  // A drag position on `widget`, in the window's physical pixels.
+  shell::PhysicalPosition drag_position(GtkWidget* widget, int x, int y) const;
+  // A menu item was chosen: reported to the delegate from the main loop, once GTK is done with
+  // the menu (the delegate may replace it).
+  static void on_menu_choice(GtkWidget* item, const std::string& id, void* self);
+  static int on_deferred_menu_choices(void* self);
 
   shell::WindowDelegate& m_delegate;
   GtkWidget* m_window = nullptr;  // holds one reference of ours
-  void* m_settings = nullptr;     // the GtkSettings whose theme we follow
+  GtkWidget* m_box = nullptr;     // the window's child: menu bar and content
+  GtkWidget* m_content = nullptr;
+  GtkWidget* m_menu_bar = nullptr;          // holds one reference of ours
+  GtkAccelGroup* m_accelerators = nullptr;  // the menu bar's shortcuts; one reference of ours
+  GtkWidget* m_popup = nullptr;             // the last context menu; one reference of ours
+  std::vector<std::string> m_chosen;        // menu choices not yet reported
+  unsigned m_choice_source = 0;
+  void* m_settings = nullptr;         // the GtkSettings whose theme we follow
   std::vector<GtkWidget*> m_watched;  // other widgets our handlers are connected to
   bool m_destroyed = false;
   bool m_minimized = false;
@@ -142,10 +161,11 @@ class GtkNativeWindow : public shell::NativeWindow {
   std::optional<MousePress> m_press;
 
   // The file drag in progress over this window.
-  bool m_drag_entered = false;   // the data of the drag was asked for
+  bool m_drag_entered = false;    // the data of the drag was asked for
   bool m_enter_reported = false;  // kEnter went to the delegate
   bool m_drop_pending = false;
   unsigned m_leave_source = 0;
+  unsigned m_scale_source = 0;  // a scale change waiting to be reported
   unsigned m_close_source = 0;  // a close() of a never-shown window, waiting to run
   shell::PhysicalPosition m_drag_position;
 };

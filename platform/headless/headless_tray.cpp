@@ -25,6 +25,11 @@ Result<void> HeadlessTray::set_menu(std::vector<shell::MenuItemSpec> menu) {
   return success();
 }
 
+Result<void> HeadlessTray::set_title(std::optional<std::string> title) {
+  m_spec.title = std::move(title);
+  return success();
+}
+
 Result<void> HeadlessTray::set_visible(bool visible) {
   m_visible = visible;
   return success();

@@ -21,6 +21,7 @@ class HeadlessTray : public shell::NativeTray {
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
   Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
   Result<void> set_visible(bool visible) override;
+  Result<void> set_title(std::optional<std::string> title) override;
 
   // ---- for tests ----
   const std::string& id() const { return m_spec.id; }

@@ -142,6 +142,24 @@ Result<void> HeadlessWindow::start_dragging() {
   return success();
 }
 
+Result<void> HeadlessWindow::set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) {
+  if (m_destroyed) return fail(kGoneText);
+  m_menu = std::move(menu);
+  return success();
+}
+
+Result<void> HeadlessWindow::popup_menu(std::vector<shell::MenuItemSpec> menu,
+                                        std::optional<shell::PhysicalPosition> position) {
+  if (m_destroyed) return fail(kGoneText);
+  m_popup = std::move(menu);
+  m_popup_position = position;
+  return success();
+}
+
+void HeadlessWindow::choose_menu_item(std::string_view item_id) {
+  if (!m_destroyed) m_delegate.on_menu_item(item_id);
+}
+
 void HeadlessWindow::press_close_button() {
   if (m_destroyed) return;
   if (m_delegate.on_close_requested()) destroy_now();

@@ -54,6 +54,9 @@ class HeadlessWindow : public shell::NativeWindow {
   std::vector<shell::MonitorInfo> available_monitors() const override;
   Result<shell::PhysicalPoint> cursor_position() const override;
   Result<void> start_dragging() override;
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+                          std::optional<shell::PhysicalPosition> position) override;
 
   // ---- for tests ----
   static constexpr std::uint32_t kTitleBarHeight = 30;  // outer minus inner height, decorated
@@ -74,6 +77,14 @@ class HeadlessWindow : public shell::NativeWindow {
   void fire_scale_factor_changed(double scale_factor);
   void fire_theme_changed(shell::Theme theme);
   void fire_drag(const shell::DragEvent& event);
+  // The menu bar, if any, and the last menu popped up with where it was asked to open.
+  const std::optional<std::vector<shell::MenuItemSpec>>& menu() const { return m_menu; }
+  const std::optional<std::vector<shell::MenuItemSpec>>& last_popup() const { return m_popup; }
+  const std::optional<shell::PhysicalPosition>& last_popup_position() const {
+    return m_popup_position;
+  }
+  // The user chooses an item of the window's menu bar or popup menu.
+  void choose_menu_item(std::string_view item_id);
 
  private:
   friend class HeadlessPlatform;
@@ -94,6 +105,9 @@ class HeadlessWindow : public shell::NativeWindow {
   shell::PhysicalSize m_inner_size;
   shell::PhysicalPosition m_outer_position;
   std::size_t m_drag_starts = 0;
+  std::optional<std::vector<shell::MenuItemSpec>> m_menu;
+  std::optional<std::vector<shell::MenuItemSpec>> m_popup;
+  std::optional<shell::PhysicalPosition> m_popup_position;
   std::size_t m_focus_requests = 0;
   std::size_t m_show_requests = 0;
 };

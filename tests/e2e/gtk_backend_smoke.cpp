@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "services/notifications/toast_document.h"
 #include "services/notifications/toast_sound.h"
@@ -30,6 +31,43 @@ constexpr int kExitNobodyClosed = 3;
 // The page the web view shows when no --url is given: nothing but a heading.
 constexpr char kDefaultPage[] =
     "data:text/html;charset=utf-8,<!doctype html><title>smoke page</title><h1>smoke</h1>";
+
+// A menu item of the seam.
+MenuItemSpec menu_item(std::string id, std::string label, MenuItemSpec::Kind kind,
+                       std::vector<MenuItemSpec> children = {}) {
+  MenuItemSpec item;
+  item.id = std::move(id);
+  item.label = std::move(label);
+  item.kind = kind;
+  item.children = std::move(children);
+  return item;
+}
+
+// The window's menu bar: a submenu with a shortcut item, a check item and a disabled item.
+std::vector<MenuItemSpec> window_menu() {
+  MenuItemSpec reload = menu_item("reload", "Reload", MenuItemSpec::Kind::kItem);
+  reload.accelerator = "Ctrl+R";
+  MenuItemSpec pin = menu_item("pin", "Pin", MenuItemSpec::Kind::kCheck);
+  pin.checked = true;
+  MenuItemSpec off = menu_item("off", "Unavailable", MenuItemSpec::Kind::kItem);
+  off.enabled = false;
+  return {menu_item("file", "File", MenuItemSpec::Kind::kSubmenu,
+                    {reload, pin, menu_item("", "", MenuItemSpec::Kind::kSeparator), off})};
+}
+
+// The tray menu once the flat one was used: a separator, a submenu with a check item and an
+// item with an icon, and a disabled item.
+std::vector<MenuItemSpec> tray_tree_menu() {
+  MenuItemSpec alerts = menu_item("alerts", "提醒", MenuItemSpec::Kind::kCheck);
+  alerts.checked = true;
+  MenuItemSpec about = menu_item("about", "關於", MenuItemSpec::Kind::kItem);
+  about.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0x40), 16, 16};
+  MenuItemSpec off = menu_item("off", "停用", MenuItemSpec::Kind::kItem);
+  off.enabled = false;
+  return {menu_item("open", "開啟主視窗", MenuItemSpec::Kind::kItem),
+          menu_item("", "", MenuItemSpec::Kind::kSeparator),
+          menu_item("more", "更多", MenuItemSpec::Kind::kSubmenu, {alerts, about}), off};
+}
 
 // evaluate_script's probe posts "eval <document title>", which the case compares with the page.
 //
@@ -58,7 +96,9 @@ void check(const std::string& name, bool passed, const std::string& detail = {})
   say("check " + name + (passed ? " ok" : " FAIL " + detail));
 }
 
-std::string text_of(const bridge::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text_of(const bridge::Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 struct Smoke;
 
@@ -80,8 +120,11 @@ class SmokeWindow : public WindowDelegate {
   void on_scale_factor_changed(double scale, PhysicalSize) override {
     say("event scale " + std::to_string(scale));
   }
-  void on_theme_changed(Theme theme) override { say("event theme " + std::string(to_string(theme))); }
+  void on_theme_changed(Theme theme) override {
+    say("event theme " + std::string(to_string(theme)));
+  }
   void on_drag(const DragEvent&) override { say("event drag"); }
+  void on_menu_item(std::string_view id) override;
 
  private:
   Smoke& m_smoke;
@@ -142,7 +185,8 @@ struct Smoke {
     spec.always_on_top = true;
     spec.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0xc0), 16, 16};
     auto created = platform->create_window(spec, window_delegate);
-    if (!created) return quit_with("create_window", created.error());
+    if (!created)
+      return quit_with("create_window", created.error());
     window = std::move(*created);
     check("window-title", window->title() == kTitle, window->title());
     check("window-always-on-top", window->is_always_on_top());
@@ -163,18 +207,20 @@ struct Smoke {
     view.data_folder = (artefacts / "webview-data").string();
     std::filesystem::create_directories(*view.data_folder);
     auto made = platform->create_webview(*window, view, page_delegate);
-    if (!made) return quit_with("create_webview", made.error());
+    if (!made)
+      return quit_with("create_webview", made.error());
     webview = std::move(*made);
 
     TraySpec tray_spec;
     tray_spec.id = "tarnwick-smoke";
     tray_spec.icon = RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0x80), 32, 32};
     tray_spec.tooltip = kTooltip;
-    tray_spec.menu = {{"open", "開啟主視窗", true, std::nullopt},
-                      {"mini", "迷你看盤視窗", true, std::nullopt},
-                      {"quit", "結束", true, std::nullopt}};
+    tray_spec.menu = {menu_item("open", "開啟主視窗", MenuItemSpec::Kind::kItem),
+                      menu_item("mini", "迷你看盤視窗", MenuItemSpec::Kind::kItem),
+                      menu_item("quit", "結束", MenuItemSpec::Kind::kItem)};
     auto tray_made = platform->create_tray(tray_spec, tray_delegate);
-    if (!tray_made) return quit_with("create_tray", tray_made.error());
+    if (!tray_made)
+      return quit_with("create_tray", tray_made.error());
     tray = std::move(*tray_made);
     say("event tray created");
 
@@ -259,13 +305,52 @@ void SmokePage::on_message_posted(std::string message, std::string document_url)
 
 void SmokePage::on_load_finished(std::string url) {
   say("event load-finished " + url.substr(0, 40));
-  if (m_smoke.evaluated) return;
+  if (m_smoke.evaluated)
+    return;
   m_smoke.evaluated = true;
+  auto bar = m_smoke.window->set_menu(window_menu());
+  check("set-menu-bar", bar.ok(), bar.error());
+  const PhysicalSize size = m_smoke.window->inner_size();
+  const double scale = m_smoke.window->scale_factor();
+  check("inner-size-with-menu-bar",
+        size.width == static_cast<std::uint32_t>(480 * scale) &&
+            size.height == static_cast<std::uint32_t>(360 * scale),
+        std::to_string(size.width) + "x" + std::to_string(size.height));
+  say("event menu bar set");
   m_smoke.webview->evaluate_script("window.ipc.postMessage('eval ' + document.title)");
 }
 
 void SmokeTray::on_menu_item(std::string_view id) {
   say("event menu-item " + std::string(id));
+  // The flat menu was used to the end: on to one with submenus and check items.
+  if (id == "quit") {
+    auto set = m_smoke.tray->set_menu(tray_tree_menu());
+    check("tray-tree-menu", set.ok(), set.error());
+    say("event tray tree menu");
+  }
+}
+
+// The shortcut of the menu bar opens a context menu at (40, 60), whose first item removes the
+// menu bar again and opens another context menu at the mouse pointer.
+void SmokeWindow::on_menu_item(std::string_view id) {
+  say("event window-menu " + std::string(id));
+  NativeWindow& window = *m_smoke.window;
+  if (id == "reload") {
+    auto opened =
+        window.popup_menu({menu_item("first", "First choice", MenuItemSpec::Kind::kItem),
+                           menu_item("second", "Second choice", MenuItemSpec::Kind::kItem)},
+                          PhysicalPosition{40, 60});
+    check("popup-menu", opened.ok(), opened.error());
+    say("event popup opened");
+  } else if (id == "first") {
+    auto removed = window.set_menu(std::nullopt);
+    check("remove-menu-bar", removed.ok(), removed.error());
+    say("event menu bar removed");
+    auto opened = window.popup_menu(
+        {menu_item("at-pointer", "At the pointer", MenuItemSpec::Kind::kItem)}, std::nullopt);
+    check("popup-menu-at-pointer", opened.ok(), opened.error());
+    say("event popup at pointer opened");
+  }
 }
 
 }  // namespace
@@ -300,7 +385,8 @@ int main(int argc, char** argv) {
 
   const int status = loop.run([&smoke] { smoke.start(); });
   say("event exit " + std::to_string(status));
-  if (smoke.worker.joinable()) smoke.worker.join();
+  if (smoke.worker.joinable())
+    smoke.worker.join();
   smoke.tray.reset();
   smoke.webview.reset();
   smoke.window.reset();

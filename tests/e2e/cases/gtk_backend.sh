@@ -38,6 +38,28 @@ fi
 expect "page painted" wait_until 10 window_painted "$wid"
 screenshot window
 
+log "window menus"
+expect "menu bar set" wait_for_line "$out" '^event menu bar set'
+expect_eq "the inner size keeps the menu bar" "$(window_size "$wid")" "480x360"
+screenshot menu-bar
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key ctrl+r
+expect "the menu bar's shortcut chose its item" wait_for_line "$out" '^event window-menu reload$' 10
+expect "which opened a context menu" wait_for_line "$out" '^event popup opened$' 10
+screenshot context-menu
+# The menu opens with its corner at (40, 60) inside the window; its first item is just below.
+origin=$(window_position "$wid")
+xdotool mousemove $((${origin%,*} + 70)) $((${origin#*,} + 72))
+sleep 0.2
+xdotool click 1
+expect "its first item chosen by a click" wait_for_line "$out" '^event window-menu first$' 10
+expect "the menu bar removed" wait_for_line "$out" '^event menu bar removed$' 10
+expect "a menu opened at the pointer" wait_for_line "$out" '^event popup at pointer opened$' 10
+xdotool mousemove_relative 30 12
+sleep 0.2
+xdotool click 1
+expect "its item chosen" wait_for_line "$out" '^event window-menu at-pointer$' 10
+
 log "tray"
 expect "item registered" tray wait-item 10
 expect_eq "menu labels" "$(tray_labels | paste -sd '|')" "開啟主視窗|迷你看盤視窗|結束"
@@ -53,6 +75,11 @@ tray click 迷你看盤視窗
 expect "second item chosen" wait_for_line "$out" '^event menu-item mini$'
 tray click 結束
 expect "third item chosen" wait_for_line "$out" '^event menu-item quit$'
+expect "a menu with a submenu set" wait_for_line "$out" '^event tray tree menu$'
+expect_eq "the host sees the tree" "$(tray tree | paste -sd '|')" \
+  "開啟主視窗	item	enabled|	separator	enabled|更多	submenu	enabled|  提醒	check-on	enabled|  關於	item+icon	enabled|停用	item	disabled"
+tray click 提醒
+expect "an item of the submenu chosen" wait_for_line "$out" '^event menu-item alerts$'
 expect_eq "choosing is not a click" "$(grep -c '^event tray click' "$out")" "4"
 
 log "notifier and launcher"

@@ -30,7 +30,7 @@ TEST(ShellAppHandle, TrayKeepsItsSettingsAndHandsEventsToItsHandlers) {
   TrayOptions options;
   options.spec.icon = RgbaImage{icon.rgba, icon.width, icon.height};
   options.spec.tooltip = "tip";
-  options.spec.menu = {{"open", "Open", true, std::nullopt}, {"quit", "Quit", true, std::nullopt}};
+  options.spec.menu = {MenuItemSpec::plain("open", "Open"), MenuItemSpec::plain("quit", "Quit")};
   options.on_menu_item = [&](AppHandle, std::string_view id) { chosen.emplace_back(id); };
   options.on_tray_event = [&](AppHandle, const TrayEvent& event) { events.push_back(event.kind); };
   auto id = handle.create_tray(options);

@@ -25,6 +25,7 @@ class RecordingDelegate : public shell::WindowDelegate {
   void on_scale_factor_changed(double, shell::PhysicalSize) override { calls.push_back("scale"); }
   void on_theme_changed(shell::Theme) override { calls.push_back("theme"); }
   void on_drag(const shell::DragEvent&) override { calls.push_back("drag"); }
+  void on_menu_item(std::string_view) override { calls.push_back("menu"); }
 };
 
 shell::WindowSpec spec_for(const char* label) {

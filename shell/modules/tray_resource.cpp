@@ -1,0 +1,134 @@
+#include "shell/modules/tray_resource.h"
+
+#include <utility>
+
+#include "bridge/channel.h"
+
+namespace tarnwick::shell {
+namespace {
+
+using bridge::Json;
+
+std::string_view event_type(TrayEvent::Kind kind) {
+  switch (kind) {
+    case TrayEvent::Kind::kClick:
+      return "Click";
+    case TrayEvent::Kind::kDoubleClick:
+      return "DoubleClick";
+    case TrayEvent::Kind::kEnter:
+      return "Enter";
+    case TrayEvent::Kind::kMove:
+      return "Move";
+    case TrayEvent::Kind::kLeave:
+      return "Leave";
+  }
+  return "Move";
+}
+
+std::string_view button_name(MouseButton button) {
+  switch (button) {
+    case MouseButton::kLeft:
+      return "Left";
+    case MouseButton::kRight:
+      return "Right";
+    case MouseButton::kMiddle:
+      return "Middle";
+  }
+  return "Left";
+}
+
+}  // namespace
+
+Json tray_event_record(std::string_view tray_id, const TrayEvent& event) {
+  // The backends report no icon geometry: the rectangle is empty, at the origin.
+  Json record = {
+      {"type", std::string(event_type(event.kind))},
+      {"id", std::string(tray_id)},
+      {"position", {{"x", event.position.x}, {"y", event.position.y}}},
+      {"rect", {{"position", {{"x", 0}, {"y", 0}}}, {"size", {{"width", 0}, {"height", 0}}}}},
+  };
+  if (event.kind == TrayEvent::Kind::kClick || event.kind == TrayEvent::Kind::kDoubleClick) {
+    record["button"] = std::string(button_name(event.button));
+    record["buttonState"] = event.state == ButtonState::kDown ? "Down" : "Up";
+  }
+  return record;
+}
+
+TrayResource::TrayResource(std::string webview_label, std::weak_ptr<MenuRegistry> registry,
+                           std::shared_ptr<bridge::Channel> handler)
+    : m_webview_label(std::move(webview_label)),
+      m_registry(std::move(registry)),
+      m_handler(std::move(handler)) {}
+
+TrayResource::~TrayResource() {
+  m_tray.reset();
+}
+
+Result<void> TrayResource::show(Platform& platform, TraySpec spec,
+                                std::shared_ptr<MenuEntry> menu) {
+  m_menu = std::move(menu);
+  spec.menu = m_menu ? build_menu_specs(*m_menu) : std::vector<MenuItemSpec>();
+  m_spec = std::move(spec);
+  m_tray.reset();
+  auto tray = platform.create_tray(m_spec, *this);
+  if (!tray)
+    return tray.take_error();
+  m_tray = std::move(*tray);
+  if (!m_visible)
+    return m_tray->set_visible(false);
+  return success();
+}
+
+Result<void> TrayResource::set_icon(RgbaImage icon) {
+  m_spec.icon = icon;
+  return m_tray ? m_tray->set_icon(std::move(icon)) : success();
+}
+
+Result<void> TrayResource::set_menu(std::shared_ptr<MenuEntry> menu) {
+  m_menu = std::move(menu);
+  m_spec.menu = m_menu ? build_menu_specs(*m_menu) : std::vector<MenuItemSpec>();
+  return m_tray ? m_tray->set_menu(m_spec.menu) : success();
+}
+
+Result<void> TrayResource::set_tooltip(std::optional<std::string> tooltip) {
+  m_spec.tooltip = tooltip;
+  return m_tray ? m_tray->set_tooltip(std::move(tooltip)) : success();
+}
+
+Result<void> TrayResource::set_title(std::optional<std::string> title) {
+  m_spec.title = title;
+  return m_tray ? m_tray->set_title(std::move(title)) : success();
+}
+
+Result<void> TrayResource::set_visible(bool visible) {
+  m_visible = visible;
+  return m_tray ? m_tray->set_visible(visible) : success();
+}
+
+Result<void> TrayResource::set_menu_on_left_click(Platform& platform, bool on_left) {
+  if (m_spec.menu_on_left_click == on_left)
+    return success();
+  TraySpec spec = m_spec;
+  spec.menu_on_left_click = on_left;
+  return show(platform, std::move(spec), m_menu);
+}
+
+void TrayResource::on_tray_event(const TrayEvent& event) {
+  if (m_handler)
+    (void)m_handler->send_json(tray_event_record(m_spec.id, event));
+}
+
+void TrayResource::on_menu_item(std::string_view item_id) {
+  const std::shared_ptr<MenuEntry> menu = m_menu;  // the choice may replace the menu
+  std::shared_ptr<MenuRegistry> registry = m_registry.lock();
+  if (menu && registry)
+    registry->item_chosen(*menu, item_id, m_webview_label);
+}
+
+void TrayResource::show_menu(std::vector<MenuItemSpec> menu) {
+  m_spec.menu = std::move(menu);
+  if (m_tray)
+    (void)m_tray->set_menu(m_spec.menu);
+}
+
+}  // namespace tarnwick::shell
