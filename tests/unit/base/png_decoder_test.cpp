@@ -11,8 +11,8 @@
 namespace tarnwick {
 namespace {
 
-using testing::png_spec;
-using testing::PngSpec;
+using testing::png_picture;
+using testing::PngPicture;
 using testing::write_png;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -22,22 +22,22 @@ Result<void> accept_any(std::uint32_t, std::uint32_t) {
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngPicture spec;
   Bytes expected_rgba;
 };
 
-PngSpec with_transparent_gray(PngSpec spec, png_uint_16 gray) {
+PngPicture with_transparent_gray(PngPicture spec, png_uint_16 gray) {
   spec.transparent = png_color_16{0, 0, 0, 0, gray};
   return spec;
 }
 
-PngSpec with_palette(PngSpec spec, std::vector<png_color> palette, std::vector<png_byte> alpha) {
+PngPicture with_palette(PngPicture spec, std::vector<png_color> palette, std::vector<png_byte> alpha) {
   spec.palette = std::move(palette);
   spec.palette_alpha = std::move(alpha);
   return spec;
 }
 
-PngSpec interlaced(PngSpec spec) {
+PngPicture interlaced(PngPicture spec) {
   spec.interlaced = true;
   return spec;
 }
@@ -45,29 +45,29 @@ PngSpec interlaced(PngSpec spec) {
 TEST(PngDecoder, EveryColourTypeAndDepthBecomesEightBitRgba) {
   const std::vector<DecodeCase> cases = {
       {"rgba 8",
-       png_spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
+       png_picture(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
        {1, 2, 3, 4, 250, 251, 252, 0}},
       {"rgb 8 gets opaque alpha",
-       png_spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7, 6, 5, 4}),
+       png_picture(2, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7, 6, 5, 4}),
        {9, 8, 7, 255, 6, 5, 4, 255}},
       {"gray 1 bit widens to 0 and 255",
-       png_spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+       png_picture(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
        {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
       {"gray with alpha",
-       png_spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 128}),
+       png_picture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 128}),
        {40, 40, 40, 128}},
       {"gray with a transparent value",
-       with_transparent_gray(png_spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8}), 7),
+       with_transparent_gray(png_picture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8}), 7),
        {7, 7, 7, 0, 8, 8, 8, 255}},
       {"palette 2 bit with partial transparency",
-       with_palette(png_spec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000}),
+       with_palette(png_picture(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000}),
                     {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 100}),
        {10, 20, 30, 0, 40, 50, 60, 100, 70, 80, 90, 255}},
       {"rgba 16 scales to 8",
-       png_spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xff, 0xff, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00}),
+       png_picture(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xff, 0xff, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00}),
        {255, 128, 0, 1}},
       {"interlaced rgb",
-       interlaced(png_spec(3, 3, PNG_COLOR_TYPE_RGB, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
+       interlaced(png_picture(3, 3, PNG_COLOR_TYPE_RGB, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
                                                          5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9})),
        {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
         5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255}},
