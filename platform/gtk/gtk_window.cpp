@@ -111,6 +111,8 @@ GtkNativeWindow::~GtkNativeWindow() {
     g_source_remove(m_close_source);
   if (m_choice_source != 0)
     g_source_remove(m_choice_source);
+  if (m_scale_source != 0)
+    g_source_remove(m_scale_source);
   release_menu(m_popup);
   for (GtkWidget* widget : m_watched) {
     g_signal_handlers_disconnect_by_data(widget, this);
