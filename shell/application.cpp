@@ -297,6 +297,9 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   auto data_folder = prepare_data_folder(entry);
   if (!data_folder) return data_folder.take_error();
 
+  // A worker that finished after an earlier web view of this label went may have left a
+  // resource under the label; the new page starts with none.
+  m_resources.close_all(label);
   auto record = std::make_unique<WindowRecord>();
   record->label = label;
   record->window_router = std::make_unique<WindowEventRouter>(

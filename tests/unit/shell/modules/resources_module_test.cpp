@@ -5,6 +5,8 @@
 #include <string>
 
 #include "bridge/arguments.h"
+#include "shell/modules/image_resource.h"
+#include "shell/resource_table.h"
 #include "unit/shell/modules/module_test_support.h"
 
 namespace tarnwick::shell {
@@ -52,6 +54,18 @@ TEST(ResourcesModule, CloseReleasesAnImageOnceAndOnlyForItsWebView) {
   // The other web view's image is still there.
   EXPECT_EQ(call_from(platform, *app, "mini", "plugin:image|size", {{"rid", theirs}}),
             ok({{"width", 1}, {"height", 1}}));
+}
+
+TEST(ResourcesModule, AWindowBuiltUnderAnOldLabelStartsWithNone) {
+  // What a late worker left under the label of a web view that has gone.
+  HeadlessPlatform platform;
+  auto app = testing::app_with_two_windows(platform);
+  const ResourceId left =
+      app->resources().add("later", std::make_shared<ImageResource>(RgbaImage{}));
+  config::WindowEntry entry = testing::second_window_entry();
+  entry.label = "later";
+  ASSERT_TRUE(app->handle().create_window(entry));
+  EXPECT_EQ(app->resources().get("later", left).error(), resource_not_found_text(left));
 }
 
 }  // namespace
