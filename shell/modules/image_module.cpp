@@ -9,6 +9,7 @@
 #include "bridge/arguments.h"
 #include "config/application_context.h"
 #include "shell/modules/image_arguments.h"
+#include "shell/modules/image_budget.h"
 #include "shell/modules/image_file_access.h"
 #include "shell/modules/image_limits.h"
 #include "shell/modules/image_resource.h"
@@ -20,18 +21,28 @@ namespace {
 
 using bridge::Json;
 
+// Keeps the image for the calling web view, if the budget has room for it; answers its number.
+Result<Json> keep(const AppHandle& app, ImageBudget& budget, const bridge::CommandCall& call,
+                  RgbaImage image) {
+  auto lease = budget.reserve(image.rgba.size());
+  if (!lease)
+    return lease.take_error();
+  const ResourceId rid = app.resources().add(
+      call.call.webview_label,
+      std::make_shared<ImageResource>(std::move(image), std::move(lease).value()));
+  return Json(rid);
+}
+
 // Decodes the data and keeps the image for the calling web view; answers its number.
-Result<Json> keep_decoded(const AppHandle& app, const bridge::CommandCall& call,
-                          std::span<const std::uint8_t> data) {
+Result<Json> keep_decoded(const AppHandle& app, ImageBudget& budget,
+                          const bridge::CommandCall& call, std::span<const std::uint8_t> data) {
   if (auto checked = check_encoded_size(data.size()); !checked)
     return checked.take_error();
   auto decoded = decode_png(data, check_image_size);
   if (!decoded)
     return decoded.take_error();
-  RgbaImage image{std::move(decoded->rgba), decoded->width, decoded->height};
-  const ResourceId rid = app.resources().add(call.call.webview_label,
-                                             std::make_shared<ImageResource>(std::move(image)));
-  return Json(rid);
+  return keep(app, budget, call,
+              RgbaImage{std::move(decoded->rgba), decoded->width, decoded->height});
 }
 
 Result<std::shared_ptr<ImageResource>> find_image(const AppHandle& app,
@@ -89,23 +100,24 @@ void ImageModule::make_from_pixels(bridge::CommandCall& call) {
         std::to_string(*width) + " x " + std::to_string(*height) +
         " x 4 = " + std::to_string(expected) + " expected");
   }
-  RgbaImage image{std::move(rgba).value(), *width, *height};
-  const ResourceId rid = m_app.resources().add(call.call.webview_label,
-                                               std::make_shared<ImageResource>(std::move(image)));
-  call.responder.resolve(rid);
+  auto rid = keep(m_app, *m_budget, call, RgbaImage{std::move(rgba).value(), *width, *height});
+  if (!rid)
+    return call.responder.reject(rid.error());
+  call.responder.resolve(*rid);
 }
 
 void ImageModule::decode_bytes(bridge::CommandCall& call) {
-  run_on_worker(m_app, call, [app = m_app](const bridge::CommandCall& owned) -> Result<Json> {
-    // A page that sends a Uint8Array as the whole payload: the bytes are the image.
-    if (const auto* raw = std::get_if<bridge::Bytes>(&owned.call.body)) {
-      return keep_decoded(app, owned, *raw);
-    }
-    auto bytes = read_byte_array_arg(owned, "bytes");
-    if (!bytes)
-      return bytes.take_error();
-    return keep_decoded(app, owned, *bytes);
-  });
+  run_on_worker(m_app, call,
+                [app = m_app, budget = m_budget](const bridge::CommandCall& owned) -> Result<Json> {
+                  // A page that sends a Uint8Array as the whole payload: the bytes are the image.
+                  if (const auto* raw = std::get_if<bridge::Bytes>(&owned.call.body)) {
+                    return keep_decoded(app, *budget, owned, *raw);
+                  }
+                  auto bytes = read_byte_array_arg(owned, "bytes");
+                  if (!bytes)
+                    return bytes.take_error();
+                  return keep_decoded(app, *budget, owned, *bytes);
+                });
 }
 
 void ImageModule::decode_file(bridge::CommandCall& call) {
@@ -115,12 +127,12 @@ void ImageModule::decode_file(bridge::CommandCall& call) {
   ImageFolders folders = locate_image_folders(m_app.system_info(), m_path_style,
                                               m_app.context().configuration().identity.identifier);
   run_on_worker(m_app, call,
-                [app = m_app, path = std::move(path).value(),
+                [app = m_app, budget = m_budget, path = std::move(path).value(),
                  folders = std::move(folders)](const bridge::CommandCall& owned) -> Result<Json> {
                   auto content = read_image_file(path, folders);
                   if (!content)
                     return content.take_error();
-                  return keep_decoded(app, owned, *content);
+                  return keep_decoded(app, *budget, owned, *content);
                 });
 }
 

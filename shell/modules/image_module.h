@@ -9,12 +9,14 @@
 //                              resource or data folders (image_file_access.h) -> rid
 //   rgba {rid}                 the pixels as raw bytes (the page receives an ArrayBuffer)
 //   size {rid}                 {"width": w, "height": h}
-// Sizes are bounded by image_limits.h. from_bytes and from_path decode on the worker pool; the
-// others answer at once.
+// Sizes are bounded by image_limits.h, and all images together by image_budget.h. from_bytes and
+// from_path decode on the worker pool; the others answer at once.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "shell/modules/image_budget.h"
 #include "shell/modules/path_text.h"
 #include "shell/service_module.h"
 
@@ -36,6 +38,7 @@ class ImageModule : public ServiceModule {
   void answer_size(bridge::CommandCall& call);
 
   AppHandle m_app;  // set by initialise()
+  std::shared_ptr<ImageBudget> m_budget = std::make_shared<ImageBudget>(kMaxHeldImageBytes);
   PathStyle m_path_style = PathStyle::kPosix;
 };
 
