@@ -1,5 +1,6 @@
 #include "shell/modules/menu_module.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -274,8 +275,13 @@ class MenuCommands {
               !value["x"].is_number() || !value["y"].is_number()) {
             return fail("expected a position {x, y}, found " + value.dump());
           }
-          return PhysicalPosition{static_cast<std::int32_t>(value["x"].get<double>()),
-                                  static_cast<std::int32_t>(value["y"].get<double>())};
+          // Far-off numbers are clamped: the backend keeps the menu on screen anyway.
+          const auto coordinate = [](double number) {
+            constexpr double kLimit = 1 << 30;
+            return static_cast<std::int32_t>(std::clamp(number, -kLimit, kLimit));
+          };
+          return PhysicalPosition{coordinate(value["x"].get<double>()),
+                                  coordinate(value["y"].get<double>())};
         });
     if (!at)
       return at.take_error();

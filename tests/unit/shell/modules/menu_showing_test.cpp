@@ -134,6 +134,11 @@ TEST(MenuShowing, PopupOpensInTheNamedWindowAndRoutesItsChoices) {
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0], "document.execCommand(\"copy\")");
 
+  Json far_off = at_point;
+  far_off["at"] = {{"x", 1e300}, {"y", -1e300}};
+  EXPECT_EQ(pages.call("plugin:menu|popup", far_off), ok(nullptr));
+  EXPECT_EQ(mini->last_popup_position(), (PhysicalPosition{1 << 30, -(1 << 30)}));
+
   Json nowhere = target;
   nowhere["window"] = "gone";
   EXPECT_EQ(pages.call("plugin:menu|popup", nowhere), error("window not found"));
