@@ -18,10 +18,6 @@ using testing::error;
 using testing::ok;
 using testing::PageReply;
 
-std::string invalid_args(std::string_view key, std::string_view command, std::string reason) {
-  return bridge::invalid_args_text(key, command, reason);
-}
-
 TEST(AppModule, AnswersTheApplicationsIdentity) {
   struct Case {
     const char* command;
@@ -39,16 +35,16 @@ TEST(AppModule, AnswersTheApplicationsIdentity) {
       {"register_listener", {{"event", "back-button"}, {"handler", "__CHANNEL__:7"}}, ok(nullptr)},
       {"register_listener",
        {{"event", "back-button"}},
-       error(invalid_args("handler", "register_listener",
+       error(testing::invalid_args("handler", "register_listener",
                           bridge::missing_key_reason("register_listener", "handler")))},
       {"register_listener",
        {{"handler", "__CHANNEL__:7"}},
-       error(invalid_args("event", "register_listener",
+       error(testing::invalid_args("event", "register_listener",
                           bridge::missing_key_reason("register_listener", "event")))},
       {"remove_listener", {{"event", "back-button"}, {"channelId", 7}}, ok(nullptr)},
       {"remove_listener",
        {{"event", "back-button"}, {"channelId", "7"}},
-       error(invalid_args("channelId", "remove_listener",
+       error(testing::invalid_args("channelId", "remove_listener",
                           bridge::wrong_type_reason(Json("7"), "an unsigned 32-bit integer")))},
   };
   HeadlessPlatform platform;

@@ -47,10 +47,6 @@ Bytes pixels_of(HeadlessPlatform& platform, Application& app, std::string_view w
   return response.body;
 }
 
-std::string args_text(std::string_view key, std::string_view command, std::string reason) {
-  return bridge::invalid_args_text(key, command, reason);
-}
-
 TEST(ImageModule, NewImagesKeepTheirPixelsAndSize) {
   HeadlessPlatform platform;
   auto app = testing::app_with_two_windows(platform);
@@ -87,20 +83,22 @@ TEST(ImageModule, NewRejectsPixelsThatDoNotMakeAnImage) {
        "the image is too large: 8192 x 4096 pixels need 134217728 bytes, at most 67108864 (64 "
        "MiB)"},
       {{{"rgba", {1, 2, 256, 4}}, {"width", 1}, {"height", 1}},
-       args_text("rgba", "new",
-                 "invalid value: 256 at index 2, expected a byte (an integer 0 to 255)")},
+       testing::invalid_args(
+           "rgba", "new", "invalid value: 256 at index 2, expected a byte (an integer 0 to 255)")},
       {{{"rgba", {-1, 2, 3, 4}}, {"width", 1}, {"height", 1}},
-       args_text("rgba", "new",
-                 "invalid value: -1 at index 0, expected a byte (an integer 0 to 255)")},
+       testing::invalid_args(
+           "rgba", "new", "invalid value: -1 at index 0, expected a byte (an integer 0 to 255)")},
       {{{"rgba", {1, "2", 3, 4}}, {"width", 1}, {"height", 1}},
-       args_text("rgba", "new",
-                 "invalid type: string at index 1, expected a byte (an integer 0 to 255)")},
+       testing::invalid_args(
+           "rgba", "new",
+           "invalid type: string at index 1, expected a byte (an integer 0 to 255)")},
       {{{"rgba", {{"0", 1}}}, {"width", 1}, {"height", 1}},
-       args_text("rgba", "new", "invalid type: object, expected a sequence of bytes")},
+       testing::invalid_args("rgba", "new", "invalid type: object, expected a sequence of bytes")},
       {{{"rgba", Bytes(4)}, {"height", 1}},
-       args_text("width", "new", bridge::missing_key_reason("new", "width"))},
+       testing::invalid_args("width", "new", bridge::missing_key_reason("new", "width"))},
       {{{"rgba", Bytes(4)}, {"width", -1}, {"height", 1}},
-       args_text("width", "new", "invalid value: -1, expected an unsigned 32-bit integer")},
+       testing::invalid_args("width", "new",
+                             "invalid value: -1, expected an unsigned 32-bit integer")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload.dump());
@@ -141,9 +139,9 @@ TEST(ImageModule, FromBytesRejectsWhatItCannotDecode) {
   auto cut = from({{"bytes", Bytes(png.begin(), png.begin() + 40)}});
   EXPECT_EQ(cut.status, "error");
   EXPECT_EQ(cut.body.get<std::string>().rfind("invalid PNG data: ", 0), 0u) << cut.body.dump();
-  EXPECT_EQ(
-      from(Json::object()),
-      error(args_text("bytes", "from_bytes", bridge::missing_key_reason("from_bytes", "bytes"))));
+  EXPECT_EQ(from(Json::object()),
+            error(testing::invalid_args("bytes", "from_bytes",
+                                        bridge::missing_key_reason("from_bytes", "bytes"))));
 }
 
 TEST(ImageModule, PixelsAndSizeNeedAnImageNumber) {
@@ -155,7 +153,7 @@ TEST(ImageModule, PixelsAndSizeNeedAnImageNumber) {
               error("resource id 99 not found"));
     const std::string name = std::string(command).substr(std::string("plugin:image|").size());
     EXPECT_EQ(call_from(platform, *app, "main", command),
-              error(args_text("rid", name, bridge::missing_key_reason(name, "rid"))));
+              error(testing::invalid_args("rid", name, bridge::missing_key_reason(name, "rid"))));
   }
 }
 
@@ -190,7 +188,8 @@ TEST(ImageModule, FromPathReadsOnlyTheApplicationsFolders) {
                   "application's resource and data folders"));
   EXPECT_EQ(from("../../etc/passwd").status, "error");
   EXPECT_EQ(call_from(platform, *app, "main", "plugin:image|from_path", {{"path", 3}}),
-            error(args_text("path", "from_path", bridge::wrong_type_reason(Json(3), "a string"))));
+            error(testing::invalid_args("path", "from_path",
+                                        bridge::wrong_type_reason(Json(3), "a string"))));
   fs::remove_all(root);
 }
 

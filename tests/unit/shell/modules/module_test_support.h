@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/arguments.h"
 #include "bridge/page_api.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/application.h"
@@ -36,6 +37,12 @@ inline void PrintTo(const PageReply& reply, std::ostream* out) {
 
 inline PageReply ok(Json body) { return {"ok", std::move(body)}; }
 inline PageReply error(Json body) { return {"error", std::move(body)}; }
+
+// The text of a missing or malformed argument.
+inline std::string invalid_args(std::string_view key, std::string_view command,
+                                std::string_view reason) {
+  return bridge::invalid_args_text(key, command, reason);
+}
 
 // The second window of these tests: 320 x 600, dark, always on top and of fixed size, so that
 // its answers differ from the main window's.

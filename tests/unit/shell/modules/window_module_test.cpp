@@ -37,10 +37,6 @@ const Json kWideMonitorRecord = Json::parse(R"({
   "scaleFactor": 1.5
 })");
 
-std::string invalid_args(std::string_view key, std::string_view command, std::string reason) {
-  return bridge::invalid_args_text(key, command, reason);
-}
-
 TEST(WindowModule, QueriesAnswerAboutTheAddressedWindow) {
   struct Case {
     const char* command;
@@ -57,7 +53,7 @@ TEST(WindowModule, QueriesAnswerAboutTheAddressedWindow) {
       {"is_visible", {{"label", "nowhere"}}, error("window not found")},
       {"title",
        {{"label", 5}},
-       error(invalid_args("label", "title", bridge::wrong_type_reason(Json(5), "a string")))},
+       error(testing::invalid_args("label", "title", bridge::wrong_type_reason(Json(5), "a string")))},
       // Sizes and positions, physical pixels (the second window was moved to (-20, 40)).
       {"scale_factor", Json::object(), ok(1.5)},
       {"inner_size", Json::object(), ok({{"width", 480}, {"height", 900}})},
@@ -90,11 +86,11 @@ TEST(WindowModule, QueriesAnswerAboutTheAddressedWindow) {
       {"monitor_from_point", {{"x", 2560}, {"y", 10}}, ok(nullptr)},
       {"monitor_from_point",
        {{"x", 10}},
-       error(invalid_args("y", "monitor_from_point",
+       error(testing::invalid_args("y", "monitor_from_point",
                           bridge::missing_key_reason("monitor_from_point", "y")))},
       {"monitor_from_point",
        {{"x", "10"}, {"y", 10}},
-       error(invalid_args("x", "monitor_from_point",
+       error(testing::invalid_args("x", "monitor_from_point",
                           bridge::wrong_type_reason(Json("10"), "a number")))},
       {"cursor_position", Json::object(), ok({{"x", 12.5}, {"y", 7.25}})},
       // The whole list, in creation order.
