@@ -29,7 +29,7 @@ char first_significant(std::string_view text) {
   return '\0';
 }
 
-// The JSON text as the body of a single-quoted literal for JSON.parse.
+// The script-safe JSON text as the body of a single-quoted literal for JSON.parse.
 std::string single_quoted_body(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 16);
@@ -143,6 +143,10 @@ Result<std::string> script_json(std::string_view json_text) {
 std::string script_json_value(const Json& value) {
   auto safe = script_json(std::string_view(dump_json(value)));
   return safe ? std::move(safe).value() : std::string("null");
+}
+
+std::string json_parse_expression(const Json& value) {
+  return "JSON.parse('" + single_quoted_body(script_json_value(value)) + "')";
 }
 
 std::string byte_array_expression(const Bytes& bytes) {

@@ -22,6 +22,11 @@ Result<std::string> script_json(std::string_view json_text);
 // dump_json of the value, made safe as above.
 std::string script_json_value(const Json& value);
 
+// JSON.parse('...'): the value's JSON, made safe as above, as a single-quoted literal that the
+// page parses at run time (cheaper for the engine than a large object literal). Bytes that are
+// not UTF-8 become U+FFFD.
+std::string json_parse_expression(const Json& value);
+
 // "[1,2,...]": bytes as a JS array expression.
 std::string byte_array_expression(const Bytes& bytes);
 

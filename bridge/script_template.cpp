@@ -29,28 +29,6 @@ PlaceholderStart find_placeholder(std::string_view script, std::size_t from) {
 
 }  // namespace
 
-std::string json_parse_expression(const nlohmann::json& value) {
-  const std::string json_text =
-      value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::string out = "JSON.parse('";
-  out.reserve(json_text.size() + 16);
-  for (std::size_t i = 0; i < json_text.size(); ++i) {
-    const char c = json_text[i];
-    if (c == '\\' || c == '\'') {
-      out += '\\';
-      out += c;
-    } else if (c == '\xE2' && i + 2 < json_text.size() && json_text[i + 1] == '\x80' &&
-               (json_text[i + 2] == '\xA8' || json_text[i + 2] == '\xA9')) {
-      out += json_text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  out += "')";
-  return out;
-}
-
 Result<std::string> fill_script_template(std::string_view script,
                                          const ScriptTemplateValues& values) {
   std::string out;

@@ -1,5 +1,5 @@
 // Fills the placeholders of a page-script template. "__TEMPLATE_<name>__" becomes the value's
-// JSON, written as a run-time JSON.parse of a single-quoted string literal; "__RAW_<name>__"
+// JSON, written as json_parse_expression() writes it (bridge/script_escape.h); "__RAW_<name>__"
 // becomes a script text unchanged. Pure functions; any thread.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "bridge/script_escape.h"
 #include "nlohmann/json.hpp"
 
 namespace tarnwick::bridge {
@@ -17,11 +18,6 @@ struct ScriptTemplateValues {
   std::map<std::string, nlohmann::json, std::less<>> json;  // for __TEMPLATE_<name>__
   std::map<std::string, std::string, std::less<>> raw;      // for __RAW_<name>__
 };
-
-// JSON.parse('<the value's JSON>') with every backslash and single quote escaped by a
-// backslash, and U+2028 and U+2029 written as \u escapes, so that no value can end the literal.
-// Bytes that are not UTF-8 become U+FFFD.
-std::string json_parse_expression(const nlohmann::json& value);
 
 // The template with every placeholder replaced. Filled-in text is not searched again. Fails on
 // a placeholder without a value, and on a placeholder prefix not followed by "<name>__".

@@ -46,7 +46,7 @@ Result<ApplicationContext> create_application_context() {
   auto authority = make_access_authority();
   if (!authority)
     return authority.take_error();
-  RgbaImage icon{kDefaultIconSize, kDefaultIconSize, default_window_icon()};
+  RgbaImage icon{default_window_icon(), kDefaultIconSize, kDefaultIconSize};
   return ApplicationContext(std::move(configuration).value(), std::move(package_info).value(),
                             std::move(icon), std::move(authority).value());
 }

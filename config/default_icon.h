@@ -1,17 +1,12 @@
-// The default window icon: the product mark drawn in code, and the image type that carries it.
+// The default window icon: the product mark drawn in code.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace tarnwick::config {
+#include "base/rgba_image.h"
 
-// Pixels as red, green, blue, alpha bytes; rows top to bottom, pixels left to right, no header.
-struct RgbaImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
-};
+namespace tarnwick::config {
 
 inline constexpr unsigned kDefaultIconSize = 32;
 

@@ -132,6 +132,14 @@ struct WindowEntry {
 // and the characters - / : _.
 bool is_valid_window_label(std::string_view label);
 
+// The longest name a window's own data folder may have.
+inline constexpr std::size_t kMaxDataFolderNameLength = 64;
+
+// Succeeds when `name` may name a window's own data folder inside the program's data folder:
+// one path segment of 1 to 64 ASCII letters, digits, '-', '_' and '.', neither "." nor "..".
+// Otherwise fails with a text that names the `dataDirectory` field. Any thread.
+Result<void> check_data_folder_name(std::string_view name);
+
 // Reads a window entry from its JSON form. `label` is required; every other key is optional and
 // keeps the default when absent or null; unknown keys are ignored. A value of the wrong kind
 // gives an error that names the key.

@@ -64,7 +64,7 @@ Result<std::string> AppHandle::create_tray(TrayOptions options) const {
 
 const config::ApplicationContext& AppHandle::context() const { return m_app->context(); }
 
-const std::optional<config::RgbaImage>& AppHandle::default_window_icon() const {
+const std::optional<RgbaImage>& AppHandle::default_window_icon() const {
   return m_app->context().default_window_icon();
 }
 

@@ -68,7 +68,7 @@ class AppHandle {
   // ---- application (any thread) ----
   const config::ApplicationContext& context() const;
   // The application's default window icon, if the context has one.
-  const std::optional<config::RgbaImage>& default_window_icon() const;
+  const std::optional<RgbaImage>& default_window_icon() const;
   // Asks the application to exit with this code once the running task is done.
   void exit(int exit_code) const;
   bridge::EventService& events() const;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
 #include "base/random.h"
+#include "base/utf8_path.h"
 #include "bridge/page_api.h"
 #include "bridge/script_assembly.h"
 #include "config/page_url.h"
@@ -26,16 +28,8 @@ namespace {
 
 constexpr std::size_t kInvokeKeyBytes = 16;
 constexpr int kSetupFailedExitCode = 101;
-
-// Paths travel as UTF-8 text; std::filesystem wants its own encoding on Windows.
-std::filesystem::path path_from_utf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string path_to_utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+// The named data folders (each a web view context of its own) that windows may hold open at once.
+constexpr std::size_t kMaxNamedDataFolders = 8;
 
 // Hands a web view's protocol requests and posted messages to the transport. The backend's
 // responder is always run on the main thread, whichever thread the command answers from.
@@ -103,6 +97,7 @@ class TrayRouter : public TrayDelegate {
 // objects that call them; the web view goes before its window.
 struct Application::WindowRecord {
   std::string label;
+  std::optional<std::string> data_directory;  // the entry's named data folder
   std::unique_ptr<WindowEventRouter> window_router;
   std::unique_ptr<WebViewRouter> webview_router;
   std::unique_ptr<NativeWindow> window;
@@ -261,17 +256,16 @@ NativeWebView* Application::native_webview(std::string_view label) const {
 
 Result<std::optional<std::string>> Application::prepare_data_folder(
     const config::WindowEntry& entry) const {
-  std::filesystem::path folder;
-  const std::optional<std::string> local = m_platform.system_info().local_data_folder();
-  const std::string& identifier = m_context.configuration().identity.identifier;
-  if (entry.data_directory && path_from_utf8(*entry.data_directory).is_absolute()) {
-    folder = path_from_utf8(*entry.data_directory);
-  } else if (local) {
-    folder = path_from_utf8(*local) / path_from_utf8(identifier);
-    if (entry.data_directory) folder /= path_from_utf8(*entry.data_directory);
-  } else {
-    return std::optional<std::string>();  // the runtime's own default location
+  // A window's own folder is always one named folder inside the program's.
+  if (entry.data_directory) {
+    auto named = config::check_data_folder_name(*entry.data_directory);
+    if (!named) return named.take_error();
   }
+  const std::optional<std::string> local = m_platform.system_info().local_data_folder();
+  if (!local) return std::optional<std::string>();  // the runtime's own default location
+  const std::string& identifier = m_context.configuration().identity.identifier;
+  std::filesystem::path folder = path_from_utf8(*local) / path_from_utf8(identifier);
+  if (entry.data_directory) folder /= path_from_utf8(*entry.data_directory);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     error.clear();
@@ -294,6 +288,11 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
 
   auto page = config::resolve_page_url(entry.url, m_context.frontend_base_url());
   if (!page) return page.take_error();
+  if (entry.data_directory && !data_directory_in_use(*entry.data_directory) &&
+      named_data_folders_in_use() >= kMaxNamedDataFolders) {
+    return fail("window entry: `dataDirectory`: at most " + std::to_string(kMaxNamedDataFolders) +
+                " named data folders can be in use at once; close a window that uses one");
+  }
   auto data_folder = prepare_data_folder(entry);
   if (!data_folder) return data_folder.take_error();
 
@@ -302,6 +301,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   m_resources.close_all(label);
   auto record = std::make_unique<WindowRecord>();
   record->label = label;
+  record->data_directory = entry.data_directory;
   record->window_router = std::make_unique<WindowEventRouter>(
       label, *m_events, [this](std::string_view gone) { window_destroyed(gone); },
       [this](std::string_view window, std::string_view item_id) {
@@ -311,7 +311,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
 
   WindowSpec window_spec = window_spec_from_entry(entry);
   if (const auto& icon = m_context.default_window_icon()) {
-    window_spec.icon = RgbaImage{icon->rgba, icon->width, icon->height};
+    window_spec.icon = *icon;
   }
   auto window = m_platform.create_window(window_spec, *record->window_router);
   if (!window) return window.take_error();
@@ -405,6 +405,24 @@ Result<std::string> Application::create_tray(TrayOptions options) {
   std::string id = record->id;
   m_trays.push_back(std::move(record));
   return id;
+}
+
+bool Application::data_directory_in_use(std::string_view name) const {
+  return std::any_of(m_windows.begin(), m_windows.end(),
+                     [name](const auto& record) { return record->data_directory == name; });
+}
+
+std::size_t Application::named_data_folders_in_use() const {
+  std::set<std::string_view> names;
+  for (const auto& record : m_windows) {
+    if (record->data_directory) names.insert(*record->data_directory);
+  }
+  return names.size();
+}
+
+bool Application::is_program_tray(std::string_view id) const {
+  return std::any_of(m_trays.begin(), m_trays.end(),
+                     [id](const auto& record) { return record->id == id; });
 }
 
 void Application::exit(int exit_code) {

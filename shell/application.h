@@ -97,6 +97,8 @@ class Application : public bridge::BridgeHost {
   Result<void> create_window(const config::WindowEntry& entry);
   // See AppHandle::create_tray; main thread.
   Result<std::string> create_tray(TrayOptions options);
+  // Whether `id` names a tray icon that the program itself made (not a page). Main thread.
+  bool is_program_tray(std::string_view id) const;
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);
@@ -129,6 +131,9 @@ class Application : public bridge::BridgeHost {
   void release_dead_records();
   void release_everything();
   Result<std::optional<std::string>> prepare_data_folder(const config::WindowEntry& entry) const;
+  // Whether a window holds the named data folder; how many distinct ones windows hold.
+  bool data_directory_in_use(std::string_view name) const;
+  std::size_t named_data_folders_in_use() const;
   WindowRecord* find_record(std::string_view label) const;
 
   config::ApplicationContext m_context;

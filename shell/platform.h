@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/rgba_image.h"
 #include "bridge/endpoint.h"
 
 namespace tarnwick::shell {
@@ -72,13 +73,6 @@ enum class Theme { kLight, kDark };
 // "light" or "dark".
 std::string_view to_string(Theme theme);
 
-// An image as rows of RGBA pixels, top row first, four bytes a pixel.
-struct RgbaImage {
-  std::vector<std::uint8_t> rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const RgbaImage&, const RgbaImage&) = default;
-};
 
 // ---- menus --------------------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ Result<void> setup_tray(shell::AppHandle app) {
     std::fflush(stderr);
     std::_Exit(101);
   }
-  options.spec.icon = shell::RgbaImage{icon->rgba, icon->width, icon->height};
+  options.spec.icon = *icon;
   options.spec.tooltip = std::string(kTrayTooltip);
   options.on_menu_item = on_tray_menu_item;
   options.on_tray_event = on_tray_icon_event;

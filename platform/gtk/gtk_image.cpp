@@ -6,7 +6,7 @@
 
 namespace tarnwick::gtk {
 
-Result<GdkPixbuf*> pixbuf_from_rgba(const shell::RgbaImage& image) {
+Result<GdkPixbuf*> pixbuf_from_rgba(const RgbaImage& image) {
   const std::size_t expected = std::size_t{image.width} * image.height * 4;
   if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) {
     return fail("invalid icon: " + std::to_string(image.rgba.size()) + " bytes for " +
@@ -25,7 +25,7 @@ Result<GdkPixbuf*> pixbuf_from_rgba(const shell::RgbaImage& image) {
   return pixbuf;
 }
 
-Result<void> write_png(const shell::RgbaImage& image, const std::string& path) {
+Result<void> write_png(const RgbaImage& image, const std::string& path) {
   auto pixbuf = pixbuf_from_rgba(image);
   if (!pixbuf) return pixbuf.take_error();
   GError* error = nullptr;

@@ -13,9 +13,9 @@ namespace tarnwick::gtk {
 
 // A new pixbuf holding a copy of the pixels (the caller unrefs it), or an error when the
 // image's size and pixel count disagree.
-Result<GdkPixbuf*> pixbuf_from_rgba(const shell::RgbaImage& image);
+Result<GdkPixbuf*> pixbuf_from_rgba(const RgbaImage& image);
 
 // Writes the image as a PNG file at `path`, replacing any file there.
-Result<void> write_png(const shell::RgbaImage& image, const std::string& path);
+Result<void> write_png(const RgbaImage& image, const std::string& path);
 
 }  // namespace tarnwick::gtk

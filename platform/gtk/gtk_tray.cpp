@@ -40,17 +40,12 @@ namespace {
 // Two reports of one opening (AboutToShow, then "opened") closer than this are one click.
 constexpr std::int64_t kOneOpeningMicroseconds = 1'000'000;
 
-std::string next_tray_id() {
+// The item's name on the bus and the stem of its icon files: the backend's own counter, never
+// the id a page chose (a page's id could otherwise name, overwrite or delete another tray's
+// files).
+std::string next_tray_name() {
   static std::atomic<unsigned> counter{0};
   return "tarnwick-tray-" + std::to_string(++counter);
-}
-
-// A name for the icon files that only characters safe in a file name make up.
-std::string file_stem(const std::string& id) {
-  std::string stem;
-  for (char c : id)
-    stem += g_ascii_isalnum(c) || c == '-' || c == '_' ? c : '_';
-  return stem;
 }
 
 // The first item a middle click may activate: enabled and reporting a choice.
@@ -86,7 +81,7 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
                                                              const shell::TraySpec& spec,
                                                              shell::TrayDelegate& delegate) {
   std::unique_ptr<GtkNativeTray> tray(
-      new GtkNativeTray(folder, spec.id.empty() ? next_tray_id() : spec.id, delegate));
+      new GtkNativeTray(folder, next_tray_name(), delegate));
   auto icon_file = tray->write_icon(spec.icon);
   if (!icon_file)
     return icon_file.take_error();
@@ -96,7 +91,7 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
   const std::string icon_name = std::filesystem::path(*icon_file).stem().string();
 
   tray->m_indicator =
-      app_indicator_new_with_path(tray->m_id.c_str(), icon_name.c_str(),
+      app_indicator_new_with_path(tray->m_name.c_str(), icon_name.c_str(),
                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder_path->c_str());
   if (tray->m_indicator == nullptr)
     return fail("cannot create the tray icon");
@@ -111,10 +106,13 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
   return tray;
 }
 
-GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string id, shell::TrayDelegate& delegate)
-    : m_folder(folder), m_id(std::move(id)), m_delegate(delegate) {}
+GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string name,
+                             shell::TrayDelegate& delegate)
+    : m_folder(folder), m_name(std::move(name)), m_delegate(delegate) {}
 
 GtkNativeTray::~GtkNativeTray() {
+  if (m_choice_source != 0)
+    g_source_remove(m_choice_source);
   forget_menu_root();
   if (m_indicator != nullptr) {
     app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
@@ -125,11 +123,11 @@ GtkNativeTray::~GtkNativeTray() {
     std::remove(m_icon_file.c_str());
 }
 
-Result<std::string> GtkNativeTray::write_icon(const shell::RgbaImage& icon) {
-  return m_folder.write_png(file_stem(m_id) + "-" + std::to_string(++m_icon_serial), icon);
+Result<std::string> GtkNativeTray::write_icon(const RgbaImage& icon) {
+  return m_folder.write_png(m_name + "-" + std::to_string(++m_icon_serial), icon);
 }
 
-Result<void> GtkNativeTray::set_icon(shell::RgbaImage icon) {
+Result<void> GtkNativeTray::set_icon(RgbaImage icon) {
   auto file = write_icon(icon);
   if (!file)
     return file.take_error();
@@ -249,11 +247,32 @@ void GtkNativeTray::on_item_chosen(GtkWidget* item, const std::string& id, void*
   const bool chosen_by_host = tray->m_host_clicked_item;
   tray->m_host_clicked_item = false;
   if (item == tray->m_secondary_target && !chosen_by_host) {
-    tray->report_click(shell::MouseButton::kMiddle);
-    return;
+    tray->m_chosen.emplace_back(std::nullopt);
+  } else {
+    tray->m_menu_open = false;  // choosing an item closes the menu
+    tray->m_chosen.emplace_back(id);
   }
-  tray->m_menu_open = false;  // choosing an item closes the menu
-  tray->m_delegate.on_menu_item(id);
+  if (tray->m_choice_source == 0)
+    tray->m_choice_source = g_idle_add(&on_deferred_choices, tray);
+}
+
+int GtkNativeTray::on_deferred_choices(void* self) {
+  auto* tray = static_cast<GtkNativeTray*>(self);
+  tray->m_choice_source = 0;
+  if (tray->m_chosen.empty())
+    return G_SOURCE_REMOVE;
+  const std::optional<std::string> choice = std::move(tray->m_chosen.front());
+  tray->m_chosen.erase(tray->m_chosen.begin());
+  // One report a turn: the delegate may destroy this object, whose destructor then removes the
+  // source of the next.
+  if (!tray->m_chosen.empty())
+    tray->m_choice_source = g_idle_add(&on_deferred_choices, tray);
+  if (choice) {
+    tray->m_delegate.on_menu_item(*choice);
+  } else {
+    tray->report_click(shell::MouseButton::kMiddle);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 int GtkNativeTray::on_item_event(DbusmenuMenuitem*, const char* name, GVariant*, unsigned,

@@ -31,17 +31,17 @@ class GtkNativeTray : public shell::NativeTray {
   GtkNativeTray(const GtkNativeTray&) = delete;
   GtkNativeTray& operator=(const GtkNativeTray&) = delete;
 
-  Result<void> set_icon(shell::RgbaImage icon) override;
+  Result<void> set_icon(RgbaImage icon) override;
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
   Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
   Result<void> set_visible(bool visible) override;
   Result<void> set_title(std::optional<std::string> title) override;
 
  private:
-  GtkNativeTray(RuntimeFolder& folder, std::string id, shell::TrayDelegate& delegate);
+  GtkNativeTray(RuntimeFolder& folder, std::string name, shell::TrayDelegate& delegate);
 
   // Writes the icon's PNG under a new name (hosts reload an icon only when its name changes).
-  Result<std::string> write_icon(const shell::RgbaImage& icon);
+  Result<std::string> write_icon(const RgbaImage& icon);
   void watch_menu_root();
   void forget_menu_root();
   // The host is opening the menu: reported once per opening.
@@ -52,6 +52,7 @@ class GtkNativeTray : public shell::NativeTray {
   void forget_menu_items(DbusmenuMenuitem* parent);
 
   static void on_item_chosen(GtkWidget* item, const std::string& id, void* self);
+  static int on_deferred_choices(void* self);
   static int on_item_event(DbusmenuMenuitem* item, const char* name, GVariant* value,
                            unsigned timestamp, void* self);
   static int on_root_about_to_show(DbusmenuMenuitem* root, void* self);
@@ -59,7 +60,7 @@ class GtkNativeTray : public shell::NativeTray {
                            unsigned timestamp, void* self);
 
   RuntimeFolder& m_folder;
-  std::string m_id;
+  std::string m_name;  // the backend's own; see next_tray_name()
   shell::TrayDelegate& m_delegate;
   AppIndicator* m_indicator = nullptr;
   GtkWidget* m_menu = nullptr;              // holds one reference of ours
@@ -71,6 +72,10 @@ class GtkNativeTray : public shell::NativeTray {
   bool m_host_clicked_item = false;         // a "clicked" event precedes this activation
   bool m_menu_open = false;
   std::int64_t m_menu_opened_at = 0;  // monotonic microseconds
+  // Choices made in the menu, reported once GTK has finished activating the item (a receiver may
+  // rebuild or drop the menu): an item's id, or nothing for the middle click.
+  std::vector<std::optional<std::string>> m_chosen;
+  unsigned m_choice_source = 0;
 };
 
 }  // namespace tarnwick::gtk

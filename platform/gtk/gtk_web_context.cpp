@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/gtk/gtk_protocol_exchange.h"
@@ -70,9 +71,30 @@ void WebContexts::register_protocol(WebKitWebContext* context, const std::string
   webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
 }
 
-void WebContexts::add_view(WebKitWebView* view, GtkNativeWebView* owner) { m_views[view] = owner; }
+void WebContexts::add_view(WebKitWebView* view, GtkNativeWebView* owner) {
+  m_views[view] = View{owner, webkit_web_view_get_context(view)};
+}
 
-void WebContexts::forget_view(WebKitWebView* view) { m_views.erase(view); }
+void WebContexts::forget_view(WebKitWebView* view) {
+  m_views.erase(view);
+  release_unused_contexts();
+}
+
+void WebContexts::release_unused_contexts() {
+  for (auto it = m_contexts.begin(); it != m_contexts.end();) {
+    WebKitWebContext* context = it->second;
+    const bool used = std::any_of(m_views.begin(), m_views.end(),
+                                  [context](const auto& view) { return view.second.context == context; });
+    if (used) {
+      ++it;
+      continue;
+    }
+    // A web view still being taken down keeps its own reference until it goes.
+    m_protocols.erase(context);
+    g_object_unref(context);
+    it = m_contexts.erase(it);
+  }
+}
 
 void WebContexts::on_protocol_request(WebKitURISchemeRequest* request, void* self) {
   auto* contexts = static_cast<WebContexts*>(self);
@@ -82,7 +104,7 @@ void WebContexts::on_protocol_request(WebKitURISchemeRequest* request, void* sel
     answer_protocol_request(request, plain_response(500, "failed to acquire webview reference"));
     return;
   }
-  found->second->handle_protocol_request(request);
+  found->second.owner->handle_protocol_request(request);
 }
 
 }  // namespace tarnwick::gtk

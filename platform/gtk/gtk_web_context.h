@@ -1,6 +1,7 @@
 // The web contexts that the gtk backend's web views share. Web views with the same data
 // folder share one WebKitWebContext, so the windows of the program share cookies and storage;
-// each context keeps its data in that folder. The custom protocols are registered once per
+// each context keeps its data in that folder, and is let go when the last web view that uses
+// it goes (its web processes end with it). The custom protocols are registered once per
 // context, and one handler hands every request to the web view that sent it.
 #pragma once
 
@@ -34,9 +35,13 @@ class WebContexts {
   Result<WebKitWebContext*> context_for(const std::optional<std::string>& data_folder,
                                         bool ephemeral, const std::vector<std::string>& protocols);
 
-  // Routes the protocol requests of `view` to `owner` until forget_view().
+  // Routes the protocol requests of `view` to `owner` until forget_view(), and keeps the view's
+  // context until then. A context that no view took by then is let go on the next forget.
   void add_view(WebKitWebView* view, GtkNativeWebView* owner);
   void forget_view(WebKitWebView* view);
+
+  // How many contexts are held; for the tests.
+  std::size_t context_count() const { return m_contexts.size(); }
 
  private:
   void register_protocol(WebKitWebContext* context, const std::string& name);
@@ -44,7 +49,13 @@ class WebContexts {
 
   std::map<std::string, WebKitWebContext*> m_contexts;  // by data folder key; ours to unref
   std::map<WebKitWebContext*, std::set<std::string>> m_protocols;
-  std::map<WebKitWebView*, GtkNativeWebView*> m_views;
+  struct View {
+    GtkNativeWebView* owner = nullptr;
+    WebKitWebContext* context = nullptr;
+  };
+  void release_unused_contexts();
+
+  std::map<WebKitWebView*, View> m_views;
 };
 
 }  // namespace tarnwick::gtk

@@ -10,7 +10,7 @@ HeadlessTray::HeadlessTray(HeadlessPlatform& platform, shell::TraySpec spec,
 
 HeadlessTray::~HeadlessTray() { m_platform.forget_tray(this); }
 
-Result<void> HeadlessTray::set_icon(shell::RgbaImage icon) {
+Result<void> HeadlessTray::set_icon(RgbaImage icon) {
   m_spec.icon = std::move(icon);
   return success();
 }

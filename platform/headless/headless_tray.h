@@ -17,7 +17,7 @@ class HeadlessTray : public shell::NativeTray {
   HeadlessTray(HeadlessPlatform& platform, shell::TraySpec spec, shell::TrayDelegate& delegate);
   ~HeadlessTray() override;
 
-  Result<void> set_icon(shell::RgbaImage icon) override;
+  Result<void> set_icon(RgbaImage icon) override;
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
   Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
   Result<void> set_visible(bool visible) override;
@@ -25,7 +25,7 @@ class HeadlessTray : public shell::NativeTray {
 
   // ---- for tests ----
   const std::string& id() const { return m_spec.id; }
-  const shell::RgbaImage& icon() const { return m_spec.icon; }
+  const RgbaImage& icon() const { return m_spec.icon; }
   const std::optional<std::string>& tooltip() const { return m_spec.tooltip; }
   const std::vector<shell::MenuItemSpec>& menu() const { return m_spec.menu; }
   const shell::TraySpec& spec() const { return m_spec; }

@@ -13,12 +13,26 @@ std::string text_element(std::string_view id, const std::optional<std::string>& 
          "</text>";
 }
 
+// A control character below U+0020 other than tab, line feed and carriage return.
+bool is_forbidden_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 }  // namespace
 
 std::string escape_toast_text(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_forbidden_control(c))
+      continue;
+    if (c == '\xEF' && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      i += 2;  // U+FFFE or U+FFFF
+      continue;
+    }
     switch (c) {
       case '&':
         escaped += "&amp;";

@@ -17,7 +17,10 @@ struct ToastContent {
   ToastSound sound;
 };
 
-// The text with &, <, >, " and ' written as the predefined XML entities; nothing else changes.
+// The text as it may stand in the document, as element content or as an attribute value: the
+// characters that XML 1.0 does not allow (U+0000 to U+0008, U+000B, U+000C, U+000E to U+001F,
+// U+FFFE, U+FFFF) removed, so that one stray byte in a stock name cannot make the toast
+// unreadable; &, <, >, " and ' written as the predefined entities; nothing else changes.
 std::string escape_toast_text(std::string_view text);
 
 // The leading number of a version text ("10.0.22631" gives 10); 0 when it has none.

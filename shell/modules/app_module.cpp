@@ -59,11 +59,7 @@ bool AppModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  if (answer) {
-    call.responder.resolve(*answer);
-  } else {
-    call.responder.reject(answer.error());
-  }
+  call.responder.settle(answer);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/utf8_path.h"
+
 namespace tarnwick::shell {
 namespace {
 
@@ -40,10 +42,6 @@ bool is_kind_field(std::string_view field) {
     if (field[i] != '\0') return false;
   }
   return true;
-}
-
-std::filesystem::path path_from_utf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -99,3 +97,4 @@ Result<void> stamp_bundle_kind_file(const std::string& path, std::string_view ki
 }
 
 }  // namespace tarnwick::shell
+

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/utf8_path.h"
 #include "shell/modules/base_directory.h"
 
 namespace tarnwick::shell {
@@ -14,10 +15,6 @@ namespace fs = std::filesystem;
 
 constexpr std::array kDataFolders = {BaseDirectory::kAppData, BaseDirectory::kAppLocalData,
                                      BaseDirectory::kAppCache, BaseDirectory::kAppConfig};
-
-fs::path path_from_utf8(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string quoted(std::string_view path) {
   return "`" + std::string(path) + "`";

@@ -498,11 +498,7 @@ bool MenuModule::handle(bridge::CommandCall& call) {
     return false;
   MenuCommands commands(m_app, *m_registry, call);
   auto result = found->second(commands);
-  if (result) {
-    call.responder.resolve(*result);
-  } else {
-    call.responder.reject(result.error());
-  }
+  call.responder.settle(result);
   return true;
 }
 

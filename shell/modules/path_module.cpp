@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "bridge/arguments.h"
 #include "bridge/script_assembly.h"
 #include "config/application_context.h"
@@ -31,9 +32,9 @@ Result<std::vector<std::string>> read_paths(const bridge::CommandCall& call) {
 
 std::string current_directory() {
   std::error_code error;
-  const std::u8string text = std::filesystem::current_path(error).u8string();
+  const std::filesystem::path path = std::filesystem::current_path(error);
   if (error) return {};
-  return std::string(text.begin(), text.end());
+  return path_to_utf8(path);
 }
 
 Result<Json> resolve_directory(const AppHandle& app, PathStyle style,
@@ -114,11 +115,7 @@ bool PathModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  if (answer) {
-    call.responder.resolve(*answer);
-  } else {
-    call.responder.reject(answer.error());
-  }
+  call.responder.settle(answer);
   return true;
 }
 

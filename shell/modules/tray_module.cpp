@@ -17,7 +17,7 @@ RgbaImage default_icon(const AppHandle& app) {
   const auto& icon = app.default_window_icon();
   if (!icon)
     return {};
-  return RgbaImage{icon->rgba, icon->width, icon->height};
+  return *icon;
 }
 
 // The icon named by the image number `rid`, or the default icon for none.
@@ -74,6 +74,9 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
   if (!id)
     return id.take_error();
   spec.id = id->value_or(generate_menu_id());
+  // Pages name their trays in their own space: never as the program's own tray.
+  if (m_app.application().is_program_tray(spec.id))
+    return fail("the tray icon id `" + spec.id + "` is the program's own");
   if (find_tray(spec.id))
     return fail("a tray icon with id `" + spec.id + "` already exists");
   auto icon_rid = option_u32(call, *options, "options", "icon");
@@ -221,11 +224,7 @@ bool TrayModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  if (result) {
-    call.responder.resolve(*result);
-  } else {
-    call.responder.reject(result.error());
-  }
+  call.responder.settle(result);
   return true;
 }
 

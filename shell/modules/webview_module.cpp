@@ -6,6 +6,7 @@
 #include "bridge/arguments.h"
 #include "config/window_entry.h"
 #include "shell/application.h"
+#include "shell/modules/page_window.h"
 #include "shell/modules/window_records.h"
 #include "shell/modules/worker_command.h"
 
@@ -21,7 +22,15 @@ constexpr std::string_view kWebviewSize = "webview_size";
 constexpr std::string_view kWebviewNotFound = "webview not found";
 
 Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCall& call) {
-  auto entry = bridge::read_arg<config::WindowEntry>(call, "options", config::read_window_entry);
+  const Url& frontend_base = app.application().context().frontend_base_url();
+  auto entry = bridge::read_arg<config::WindowEntry>(
+      call, "options", [&frontend_base](const Json& options) -> Result<config::WindowEntry> {
+        auto read = config::read_window_entry(options);
+        if (!read) return read;
+        auto allowed = check_page_window_entry(*read, frontend_base);
+        if (!allowed) return allowed.take_error();
+        return read;
+      });
   if (!entry) return entry.take_error();
   auto created = app.create_window(*entry);  // waits for the main thread
   if (!created) return created.take_error();

@@ -1,6 +1,6 @@
 // The "webview" module: pages open further windows and ask about web views.
 //   create_webview_window  builds a window from a window entry, as the configured windows are
-//                          built at start-up;
+//                          built at start-up, within what a page may ask (page_window.h);
 //   get_all_webviews       lists every web view with the label of its window;
 //   webview_position, webview_size  answer for the web view named by `label` (absent, null or
 //                          empty: the calling one; "webview not found" when there is none).

@@ -10,12 +10,7 @@ namespace tarnwick::shell {
 void run_on_worker(const AppHandle& app, bridge::CommandCall& call, CommandWork work) {
   auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
   const bool queued = app.workers().post([owned, work = std::move(work)] {
-    auto result = work(*owned);
-    if (result) {
-      owned->responder.resolve(*result);
-    } else {
-      owned->responder.reject(result.error());
-    }
+    owned->responder.settle(work(*owned));
   });
   if (!queued) owned->responder.reject("the application is shutting down");
 }

@@ -6,6 +6,8 @@
 // nobody closed it within the time limit.
 //
 //   tarnwick_gtk_smoke [--url URL] [--artefacts DIR] [--seconds N]
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -320,8 +322,16 @@ void SmokePage::on_load_finished(std::string url) {
   m_smoke.webview->evaluate_script("window.ipc.postMessage('eval ' + document.title)");
 }
 
+// True while the main loop runs an idle callback: a choice reported from one comes after GTK
+// finished activating the item, so a handler may rebuild or drop the menu safely.
+bool running_from_idle() {
+  GSource* source = g_main_current_source();
+  return source != nullptr && g_strcmp0(g_source_get_name(source), "GIdleSource") == 0;
+}
+
 void SmokeTray::on_menu_item(std::string_view id) {
   say("event menu-item " + std::string(id));
+  check("tray-choice-after-activation", running_from_idle(), std::string(id));
   // The flat menu was used to the end: on to one with submenus and check items.
   if (id == "quit") {
     auto set = m_smoke.tray->set_menu(tray_tree_menu());

@@ -3,8 +3,8 @@
 # records every notification that reaches the desktop, and the page reports what it saw.
 # What the desktop must get: the page's title as the summary, "Tarnwick" as the application
 # name, the body exactly as the page wrote it, a silent notification unless the page named a
-# sound ("Default" leaves the sound to the server), and nothing at all for a title with a
-# control character, although the page's call succeeds.
+# sound ("Default" leaves the sound to the server), and a title or body with a character that
+# XML forbids (U+0001) shown without that character.
 
 # The recorded notification whose summary is $1, as one compact JSON line; empty when none.
 notification() {
@@ -52,18 +52,17 @@ expect_eq "nothing surfaced as an error in the page" \
   "$(($(report_count page-error) + $(report_count unhandled-rejection)))" "0"
 
 log "what reached the desktop"
-expect "five notifications arrived" wait_until 20 notified 5
-# Deliveries run on workers in no fixed order: the two that must show nothing may come last.
+expect "seven notifications arrived" wait_until 20 notified 7
 sleep 1
-expect_eq "exactly five notifications" "$(notification_count)" "5"
+expect_eq "exactly seven notifications" "$(notification_count)" "7"
 expect_eq "summaries" "$(jq -r '.summary' "$E2E_NOTIFICATIONS" | sort | paste -sd '|')" \
-  "Tarnwick|case alarm|case lower|case markup|case plain"
+  "Tarnwick|case alarm|case control title|case direct control|case lower|case markup|case plain"
 expect_eq "every one under the application name Tarnwick" \
   "$(jq -r '.app_name' "$E2E_NOTIFICATIONS" | sort -u)" "Tarnwick"
 expect_eq "every one for the desktop entry com.tarnwick.desktop" \
   "$(jq -r '.hints["desktop-entry"]' "$E2E_NOTIFICATIONS" | sort -u)" "com.tarnwick.desktop"
-expect_eq "nothing with a control character arrived" \
-  "$(grep -c -e 'control' -e '\\u0001' "$E2E_NOTIFICATIONS")" "0"
+expect_eq "U+0001 reached the server nowhere" \
+  "$(grep -c -e '\\u0001' -e $'\x01' "$E2E_NOTIFICATIONS")" "0"
 
 # summary | body | suppress-sound hint | sound-name hint ("null": no such hint)
 while IFS='|' read -r summary body suppress sound_name; do
@@ -78,6 +77,8 @@ done <<'TABLE'
 case plain|-|true|null
 case lower|-|true|null
 case alarm|-|null|alarm-clock-elapsed
+case control title|body one|true|null
+case direct control|body two|true|null
 Tarnwick|-|true|null
 TABLE
 

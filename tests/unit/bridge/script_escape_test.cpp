@@ -81,6 +81,41 @@ std::optional<std::string> unwrap_parse_literal(const std::string& script) {
   return std::nullopt;
 }
 
+TEST(ScriptEscape, JsonParseExpressionReadsBackEveryValue) {
+  const Json cases[] = {
+      "main",
+      "it's",
+      "back\\slash",
+      "'); alert(1); ('",
+      "\\'); alert(1); //",
+      "line\u2028separator\u2029paragraph",
+      "\n\t\"quoted\"",
+      "</script><script>alert(1)</script>",
+      "台股到價提醒",
+      Json{{"pattern", "brownfield"}, {"nested", {1, "x'y", nullptr}}},
+      nullptr,
+      42,
+  };
+  for (const Json& value : cases) {
+    const std::string expression = json_parse_expression(value);
+    SCOPED_TRACE(expression);
+    EXPECT_EQ(expression.rfind("JSON.parse('", 0), 0u);
+    auto literal = unwrap_parse_literal(expression);
+    ASSERT_TRUE(literal.has_value());
+    auto parsed = parse_json(*literal);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(*parsed, value);
+    for (const char* banned : {"\u2028", "\u2029", "\n", "<"}) {
+      EXPECT_EQ(expression.find(banned), std::string::npos) << banned;
+    }
+  }
+  EXPECT_EQ(json_parse_expression("windows"), R"(JSON.parse('"windows"'))");
+  EXPECT_EQ(json_parse_expression("a'b"), R"(JSON.parse('"a\'b"'))");
+  EXPECT_EQ(json_parse_expression("\u2028"), R"(JSON.parse('"\\u2028"'))");
+  // A byte that is not UTF-8 does not stop the script from being written.
+  EXPECT_EQ(json_parse_expression(std::string("a\xFF")), "JSON.parse('\"a\xEF\xBF\xBD\"')");
+}
+
 TEST(ScriptEscape, ResultScriptWrapsOnlyLargeObjectsAndArrays) {
   // {"s":"'\\xxx..."} of an exact length.
   auto object_of_length = [](std::size_t length) {

@@ -10,64 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-// Reads back the value written by json_parse_expression the way a JS engine would: the
-// single-quoted literal ends at the first unescaped quote, which must be the last one.
-json read_back(const std::string& expression) {
-  const std::string head = "JSON.parse('";
-  const std::string tail = "')";
-  EXPECT_EQ(expression.rfind(head, 0), 0u) << expression;
-  std::string decoded;
-  std::size_t i = head.size();
-  for (; i < expression.size() && expression[i] != '\''; ++i) {
-    if (expression[i] != '\\') {
-      decoded += expression[i];
-      continue;
-    }
-    ++i;
-    if (expression.compare(i, 5, "u2028") == 0 || expression.compare(i, 5, "u2029") == 0) {
-      decoded += expression[i + 4] == '8' ? "\u2028" : "\u2029";
-      i += 4;
-    } else {
-      EXPECT_TRUE(expression[i] == '\\' || expression[i] == '\'') << "unexpected escape";
-      decoded += expression[i];
-    }
-  }
-  EXPECT_EQ(expression.substr(i), tail) << "the literal ended early in " << expression;
-  return json::parse(decoded);
-}
-
-TEST(ScriptTemplate, JsonValuesSurviveTheQuotedLiteral) {
-  const json cases[] = {
-      "main",
-      "it's",
-      "back\\slash",
-      "'); alert(1); ('",
-      "\\'); alert(1); //",
-      "line\u2028separator\u2029paragraph",
-      "\n\t\"quoted\"",
-      "台股到價提醒",
-      json{{"pattern", "brownfield"}, {"nested", {1, "x'y", nullptr}}},
-      nullptr,
-      42,
-  };
-  for (const json& value : cases) {
-    const std::string expression = json_parse_expression(value);
-    EXPECT_EQ(read_back(expression), value) << expression;
-    EXPECT_EQ(expression.find("\u2028"), std::string::npos) << expression;
-    EXPECT_EQ(expression.find("\u2029"), std::string::npos) << expression;
-    EXPECT_EQ(expression.find('\n'), std::string::npos) << expression;
-  }
-}
-
-TEST(ScriptTemplate, EscapesExactlyAsAJsonParseCall) {
-  EXPECT_EQ(json_parse_expression("windows"), R"(JSON.parse('"windows"'))");
-  EXPECT_EQ(json_parse_expression("\\"), R"(JSON.parse('"\\\\"'))");
-  EXPECT_EQ(json_parse_expression("a'b"), R"(JSON.parse('"a\'b"'))");
-  EXPECT_EQ(json_parse_expression("\u2028"), R"(JSON.parse('"\u2028"'))");
-  // A byte that is not UTF-8 does not stop the script from being written.
-  EXPECT_EQ(json_parse_expression(std::string("a\xFF")), "JSON.parse('\"a\xEF\xBF\xBD\"')");
-}
-
 TEST(ScriptTemplate, FillsBothKindsAndLeavesFilledTextAlone) {
   ScriptTemplateValues values;
   values.json["os_name"] = "__RAW_body__";

@@ -23,7 +23,7 @@ TEST(ShellAppHandle, TrayKeepsItsSettingsAndHandsEventsToItsHandlers) {
   auto app = testing::build_or_die(builder, platform);
   AppHandle handle = app->handle();
   ASSERT_TRUE(handle.default_window_icon().has_value());
-  const config::RgbaImage& icon = *handle.default_window_icon();
+  const RgbaImage& icon = *handle.default_window_icon();
 
   std::vector<std::string> chosen;
   std::vector<TrayEvent::Kind> events;

@@ -1,15 +1,15 @@
 // Shows a fixed set of notifications, one for each rule of what reaches the desktop, and reports
 // what the page saw as "notify-cases". Every notification the desktop should show has a title
 // that begins with "case " so that the end-to-end test can tell them apart in any order; the
-// two with a control character in the title must show nothing at all.
+// two with U+0001 in the title and body arrive with that character removed.
 //
 //   case plain        new Notification(title) without options: silent
 //   case markup       a body with & < > " ' and sound "Default": the server's own sound
 //   case lower        sound "default": matched exactly, so silent
 //   case alarm        sound "Alarm5"
 //   (no title)        the notify command with options {}: the product name as the title
-//   control title     new Notification with U+0001 in the title, and the same through the
-//                     notify command, whose answer the page waits for
+//   case control      new Notification with U+0001 in the title and body, and the same through
+//   case direct       the notify command, whose answer the page waits for
 (async function () {
   "use strict";
   const bridge = window.__TARNWICK_BRIDGE__;
@@ -49,10 +49,10 @@
     markup: show("case markup", { body: result.markupBody, sound: "Default" }),
     lower: show("case lower", { sound: "default" }),
     alarm: show("case alarm", { sound: "Alarm5" }),
-    controlTitle: show("control \u0001 title", { body: "never shown" }),
+    controlTitle: show("case control\u0001 title", { body: "body\u0001 one" }),
   };
   result.untitled = await notify({});
-  result.controlTitleDirect = await notify({ title: "direct \u0001 control", body: "never shown" });
+  result.controlTitleDirect = await notify({ title: "case direct\u0001 control", body: "body\u0001 two" });
   result.permissionAfter = window.Notification.permission;
   window.report("notify-cases", result);
 })();

@@ -15,6 +15,7 @@
 #include "services/notifications/toast_app_id.h"
 #include "services/notifications/toast_document.h"
 #include "shell/builder.h"
+#include "unit/services/notifications/toast_xml.h"
 #include "unit/shell/shell_test_support.h"
 
 namespace tarnwick::notifications {
@@ -115,6 +116,11 @@ TEST_F(NotificationServiceTest, NotifyAnswersNullAndTheToastArrives) {
        "",
        std::nullopt},
       {"looping sound", {{"title", "t"}, {"sound", "Alarm5"}, {"silent", true}}, "t", "", "Alarm5"},
+      {"characters XML forbids",
+       {{"title", "2330\x01\x08"}, {"body", "\x0b\x0c\x1fup\xEF\xBF\xBE"}},
+       "2330\x01\x08",
+       "\x0b\x0c\x1fup\xEF\xBF\xBE",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,6 +138,7 @@ TEST_F(NotificationServiceTest, NotifyAnswersNullAndTheToastArrives) {
     EXPECT_EQ(toast.silent, !c.sound.has_value());
     const ToastContent content{c.title, c.body, classify_toast_sound(c.sound)};
     EXPECT_EQ(toast.document, build_toast_document(content, 10));
+    EXPECT_TRUE(testing::parse_toast_xml(toast.document).has_value()) << toast.document;
   }
 }
 

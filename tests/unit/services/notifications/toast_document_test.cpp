@@ -47,8 +47,31 @@ TEST(ToastDocument, TemplateFollowsTheOsMajorVersion) {
 TEST(ToastDocument, EscapesExactlyTheFiveCharacters) {
   EXPECT_EQ(escape_toast_text(R"(a&b<c>d"e'f)"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
   EXPECT_EQ(escape_toast_text("&amp; stays literal"), "&amp;amp; stays literal");
-  // Everything else passes unchanged, control characters and non-ASCII text included.
-  EXPECT_EQ(escape_toast_text("台股 \t\n\x01 ]]> ;"), "台股 \t\n\x01 ]]&gt; ;");
+  // Everything else passes unchanged, tab, line breaks and non-ASCII text included.
+  EXPECT_EQ(escape_toast_text("台股 \t\n\r ]]> ;\x7f"), "台股 \t\n\r ]]&gt; ;\x7f");
+}
+
+// The characters XML 1.0 forbids are removed wherever they stand; their neighbours stay.
+TEST(ToastDocument, CharactersXmlForbidsAreRemoved) {
+  struct Case {
+    std::string text;
+    std::string escaped;
+  };
+  const std::vector<Case> cases = {
+      {std::string("a\0b", 3), "ab"},
+      {"price\x01", "price"},
+      {"\x02\x03\x04\x05\x06\x07\x08", ""},
+      {"\x0b\x0c|\x0e\x0f\x10\x1e\x1f", "|"},
+      {"tab\tlf\ncr\r", "tab\tlf\ncr\r"},
+      {"2330\xEF\xBF\xBE台積電\xEF\xBF\xBF", "2330台積電"},        // U+FFFE, U+FFFF
+      {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC"},  // U+FFFD, U+FFFC stay
+      {"<\x01&\x1f>", "&lt;&amp;&gt;"},
+      {"\xEF\xBF", "\xEF\xBF"},  // a cut-off sequence is not one of the two
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(escape_toast_text(c.text), c.escaped);
+  }
 }
 
 // Every document is read back with the XML parser: the lines come back as the page wrote them.
@@ -111,9 +134,15 @@ TEST(ToastDocument, AudioSlotFollowsTheSound) {
   }
 }
 
-TEST(ToastDocument, AControlCharacterMakesTheDocumentUnreadable) {
-  const std::string document = build_toast_document({"price\x01", "body", {}}, 10);
-  EXPECT_FALSE(parse_toast_xml(document).has_value());
+// A price alert is not lost for a stray control byte in a stock name: the toast still reads.
+TEST(ToastDocument, ForbiddenCharactersLeaveAReadableDocument) {
+  const std::string document =
+      build_toast_document({"2330\x01 price\x1f", "body\x0b\xEF\xBF\xBF & more", {}}, 10);
+  const auto parsed = parse_toast_xml(document);
+  ASSERT_TRUE(parsed.has_value()) << document;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"1", "2330 price"}, {"2", ""}, {"3", "body & more"}};
+  EXPECT_EQ(parsed->texts, expected);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ HeadlessTray* tray_with_id(headless::HeadlessPlatform& platform, std::string_vie
 
 RgbaImage default_icon(const Application& app) {
   const auto& icon = app.context().default_window_icon();
-  return icon ? RgbaImage{icon->rgba, icon->width, icon->height} : RgbaImage{};
+  return icon ? *icon : RgbaImage{};
 }
 
 TEST(TrayModule, ATrayIsMadeFoundAndRemovedByItsPage) {
@@ -85,6 +85,25 @@ TEST(TrayModule, TheApplicationsOwnTrayIsOutOfReach) {
   EXPECT_EQ(pages.call("plugin:tray|remove_by_id", {{"id", "app-tray"}}),
             error("tray icon `app-tray` not found"));
   EXPECT_NE(tray_with_id(pages.platform, "app-tray"), nullptr);
+}
+
+// The program's tray ("tray-1", the id the shell gives the first tray) cannot be shadowed by a
+// page's: its id is refused, and the program's icon stays as it was.
+TEST(TrayModule, APageCannotTakeTheProgramsTrayId) {
+  MenuPages pages;
+  TrayOptions options;
+  options.spec.icon = RgbaImage{{1, 2, 3, 255}, 1, 1};
+  auto program_id = pages.app->handle().create_tray(options);
+  ASSERT_TRUE(program_id);
+  EXPECT_EQ(*program_id, "tray-1");
+  const std::uint32_t page_icon = pages.image(9);
+  EXPECT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "tray-1"}, {"icon", page_icon}}}}),
+            error("the tray icon id `tray-1` is the program's own"));
+  ASSERT_EQ(pages.platform.trays().size(), 1u);
+  EXPECT_EQ(pages.platform.trays()[0]->icon(), options.spec.icon);
+  // Any other id is the page's to choose.
+  EXPECT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "tray-2"}}}}).status, "ok");
+  EXPECT_EQ(pages.platform.trays().size(), 2u);
 }
 
 TEST(TrayModule, SettersChangeTheIcon) {
