@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.h"
 #include "bridge/http_headers.h"
 #include "nlohmann/json.hpp"
 
@@ -70,14 +69,6 @@ class Responder {
   }
   void resolve(const Json& value) { respond(CallOutcome::ok(value)); }
   void reject(Json value) { respond(CallOutcome::reject(std::move(value))); }
-  // Resolves with the result's value, or rejects with its error text.
-  void settle(const Result<Json>& result) {
-    if (result) {
-      resolve(*result);
-    } else {
-      reject(result.error());
-    }
-  }
   bool pending() const { return static_cast<bool>(m_function); }
 
  private:

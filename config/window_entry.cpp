@@ -415,17 +415,18 @@ bool is_valid_window_label(std::string_view label) {
 
 Result<void> check_data_folder_name(std::string_view name) {
   auto allowed = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
   };
   const bool ok = !name.empty() && name.size() <= kMaxDataFolderNameLength && name != "." &&
                   name != ".." && std::all_of(name.begin(), name.end(), allowed);
   if (ok)
     return success();
-  return fail("window entry: `dataDirectory` must be the name of one folder inside the "
-              "program's data folder: 1 to " +
-              std::to_string(kMaxDataFolderNameLength) +
-              " letters, digits, '-', '_' and '.', not \".\" or \"..\"");
+  return fail(
+      "window entry: `dataDirectory` must be the name of one folder inside the "
+      "program's data folder: 1 to " +
+      std::to_string(kMaxDataFolderNameLength) +
+      " letters, digits, '-', '_' and '.', not \".\" or \"..\"");
 }
 
 Result<WindowEntry> read_window_entry(const json& object) {

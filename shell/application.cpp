@@ -259,13 +259,16 @@ Result<std::optional<std::string>> Application::prepare_data_folder(
   // A window's own folder is always one named folder inside the program's.
   if (entry.data_directory) {
     auto named = config::check_data_folder_name(*entry.data_directory);
-    if (!named) return named.take_error();
+    if (!named)
+      return named.take_error();
   }
   const std::optional<std::string> local = m_platform.system_info().local_data_folder();
-  if (!local) return std::optional<std::string>();  // the runtime's own default location
+  if (!local)
+    return std::optional<std::string>();  // the runtime's own default location
   const std::string& identifier = m_context.configuration().identity.identifier;
   std::filesystem::path folder = path_from_utf8(*local) / path_from_utf8(identifier);
-  if (entry.data_directory) folder /= path_from_utf8(*entry.data_directory);
+  if (entry.data_directory)
+    folder /= path_from_utf8(*entry.data_directory);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     error.clear();
@@ -415,7 +418,8 @@ bool Application::data_directory_in_use(std::string_view name) const {
 std::size_t Application::named_data_folders_in_use() const {
   std::set<std::string_view> names;
   for (const auto& record : m_windows) {
-    if (record->data_directory) names.insert(*record->data_directory);
+    if (record->data_directory)
+      names.insert(*record->data_directory);
   }
   return names.size();
 }

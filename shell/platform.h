@@ -73,7 +73,6 @@ enum class Theme { kLight, kDark };
 // "light" or "dark".
 std::string_view to_string(Theme theme);
 
-
 // ---- menus --------------------------------------------------------------------------------
 
 // One entry of a native menu, described in full; a menu is a list of them. Backends build the

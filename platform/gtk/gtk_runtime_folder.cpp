@@ -18,16 +18,19 @@ constexpr char kFolderTemplate[] = "tarnwick-XXXXXX";
 
 std::optional<std::string> runtime_dir_from_environment() {
   const char* value = g_getenv("XDG_RUNTIME_DIR");
-  if (value == nullptr || *value == '\0') return std::nullopt;
+  if (value == nullptr || *value == '\0')
+    return std::nullopt;
   return std::string(value);
 }
 
 }  // namespace
 
 bool is_private_folder(const std::string& folder) {
-  if (folder.empty() || folder.front() != '/') return false;
+  if (folder.empty() || folder.front() != '/')
+    return false;
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return false;
+  if (lstat(folder.c_str(), &info) != 0)
+    return false;
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -37,11 +40,14 @@ RuntimeFolder::RuntimeFolder() : RuntimeFolder(runtime_dir_from_environment(), g
 RuntimeFolder::RuntimeFolder(std::optional<std::string> runtime_dir, std::string temp_dir)
     : m_runtime_dir(std::move(runtime_dir)), m_temp_dir(std::move(temp_dir)) {}
 
-RuntimeFolder::~RuntimeFolder() { remove(); }
+RuntimeFolder::~RuntimeFolder() {
+  remove();
+}
 
 void RuntimeFolder::remove() {
   std::lock_guard lock(m_mutex);
-  if (!m_path) return;
+  if (!m_path)
+    return;
   std::error_code ignored;
   std::filesystem::remove_all(*m_path, ignored);
   m_path.reset();
@@ -70,7 +76,8 @@ Result<std::string> RuntimeFolder::path() {
   std::lock_guard lock(m_mutex);
   if (!m_path) {
     auto made = make_folder();
-    if (!made) return made.take_error();
+    if (!made)
+      return made.take_error();
     m_path = std::move(*made);
   }
   return *m_path;

@@ -80,8 +80,7 @@ shell::PhysicalPoint pointer_position() {
 Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& folder,
                                                              const shell::TraySpec& spec,
                                                              shell::TrayDelegate& delegate) {
-  std::unique_ptr<GtkNativeTray> tray(
-      new GtkNativeTray(folder, next_tray_name(), delegate));
+  std::unique_ptr<GtkNativeTray> tray(new GtkNativeTray(folder, next_tray_name(), delegate));
   auto icon_file = tray->write_icon(spec.icon);
   if (!icon_file)
     return icon_file.take_error();
@@ -106,8 +105,7 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
   return tray;
 }
 
-GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string name,
-                             shell::TrayDelegate& delegate)
+GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string name, shell::TrayDelegate& delegate)
     : m_folder(folder), m_name(std::move(name)), m_delegate(delegate) {}
 
 GtkNativeTray::~GtkNativeTray() {

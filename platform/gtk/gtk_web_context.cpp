@@ -83,8 +83,9 @@ void WebContexts::forget_view(WebKitWebView* view) {
 void WebContexts::release_unused_contexts() {
   for (auto it = m_contexts.begin(); it != m_contexts.end();) {
     WebKitWebContext* context = it->second;
-    const bool used = std::any_of(m_views.begin(), m_views.end(),
-                                  [context](const auto& view) { return view.second.context == context; });
+    const bool used = std::any_of(m_views.begin(), m_views.end(), [context](const auto& view) {
+      return view.second.context == context;
+    });
     if (used) {
       ++it;
       continue;

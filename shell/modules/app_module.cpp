@@ -2,6 +2,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
+#include "bridge/settle.h"
 #include "config/application_context.h"
 #include "shell/modules/bundle_marker.h"
 #include "tarnwick/build_settings.h"
@@ -59,7 +60,7 @@ bool AppModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  call.responder.settle(answer);
+  bridge::settle(call.responder, answer);
   return true;
 }
 

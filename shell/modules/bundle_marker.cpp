@@ -97,4 +97,3 @@ Result<void> stamp_bundle_kind_file(const std::string& path, std::string_view ki
 }
 
 }  // namespace tarnwick::shell
-

@@ -8,6 +8,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
+#include "bridge/settle.h"
 #include "shell/application.h"
 #include "shell/modules/menu_accelerator.h"
 #include "shell/modules/menu_arguments.h"
@@ -498,7 +499,7 @@ bool MenuModule::handle(bridge::CommandCall& call) {
     return false;
   MenuCommands commands(m_app, *m_registry, call);
   auto result = found->second(commands);
-  call.responder.settle(result);
+  bridge::settle(call.responder, result);
   return true;
 }
 

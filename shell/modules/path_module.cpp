@@ -7,6 +7,7 @@
 #include "base/utf8_path.h"
 #include "bridge/arguments.h"
 #include "bridge/script_assembly.h"
+#include "bridge/settle.h"
 #include "config/application_context.h"
 #include "shell/modules/base_directory.h"
 #include "shell/modules/path_text.h"
@@ -115,7 +116,7 @@ bool PathModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  call.responder.settle(answer);
+  bridge::settle(call.responder, answer);
   return true;
 }
 

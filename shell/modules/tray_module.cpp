@@ -4,6 +4,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
+#include "bridge/settle.h"
 #include "shell/application.h"
 #include "shell/modules/menu_arguments.h"
 #include "shell/modules/tray_resource.h"
@@ -224,7 +225,7 @@ bool TrayModule::handle(bridge::CommandCall& call) {
   } else {
     return false;
   }
-  call.responder.settle(result);
+  bridge::settle(call.responder, result);
   return true;
 }
 

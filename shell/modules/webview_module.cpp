@@ -26,9 +26,11 @@ Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCa
   auto entry = bridge::read_arg<config::WindowEntry>(
       call, "options", [&frontend_base](const Json& options) -> Result<config::WindowEntry> {
         auto read = config::read_window_entry(options);
-        if (!read) return read;
+        if (!read)
+          return read;
         auto allowed = check_page_window_entry(*read, frontend_base);
-        if (!allowed) return allowed.take_error();
+        if (!allowed)
+          return allowed.take_error();
         return read;
       });
   if (!entry) return entry.take_error();

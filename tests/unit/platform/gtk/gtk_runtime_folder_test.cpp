@@ -72,7 +72,8 @@ TEST(GtkRuntimeFolder, ARuntimeDirThatIsNotPrivateIsNotUsed) {
   const fs::path foreign = scratch("foreign");
   // Owned by someone else: made so when we may, else the root folder (not ours unless root).
   std::string foreign_dir = "/";
-  if (geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0) foreign_dir = foreign.string();
+  if (geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0)
+    foreign_dir = foreign.string();
 
   struct Case {
     const char* what;
@@ -107,7 +108,8 @@ TEST(GtkRuntimeFolder, PrivateMeansOursAndClosedToOthers) {
   EXPECT_FALSE(is_private_folder(mine.string()));
   EXPECT_FALSE(is_private_folder(""));
   EXPECT_FALSE(is_private_folder("relative"));
-  if (geteuid() != 0) EXPECT_FALSE(is_private_folder("/"));
+  if (geteuid() != 0)
+    EXPECT_FALSE(is_private_folder("/"));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(ToastDocument, CharactersXmlForbidsAreRemoved) {
       {"\x02\x03\x04\x05\x06\x07\x08", ""},
       {"\x0b\x0c|\x0e\x0f\x10\x1e\x1f", "|"},
       {"tab\tlf\ncr\r", "tab\tlf\ncr\r"},
-      {"2330\xEF\xBF\xBE台積電\xEF\xBF\xBF", "2330台積電"},        // U+FFFE, U+FFFF
+      {"2330\xEF\xBF\xBE台積電\xEF\xBF\xBF", "2330台積電"},      // U+FFFE, U+FFFF
       {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC"},  // U+FFFD, U+FFFC stay
       {"<\x01&\x1f>", "&lt;&amp;&gt;"},
       {"\xEF\xBF", "\xEF\xBF"},  // a cut-off sequence is not one of the two

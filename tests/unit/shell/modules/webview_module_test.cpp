@@ -121,8 +121,8 @@ TEST(WebviewModule, CreateRefusesWhatAPageMayNotAsk) {
       "window entry: `dataDirectory` must be the name of one folder inside the program's data "
       "folder: 1 to 64 letters, digits, '-', '_' and '.', not \".\" or \"..\"";
   auto scheme_rule = [](std::string_view protocol) {
-    return "window entry: `url` must be an http or https address, not a " +
-           std::string(protocol) + " one";
+    return "window entry: `url` must be an http or https address, not a " + std::string(protocol) +
+           " one";
   };
   struct Case {
     const char* name;
@@ -147,7 +147,8 @@ TEST(WebviewModule, CreateRefusesWhatAPageMayNotAsk) {
       {"empty browser arguments",
        {{"additionalBrowserArgs", ""}},
        "window entry: `additionalBrowserArgs` cannot be set by a page"},
-      {"proxy", {{"proxyUrl", "http://127.0.0.1:8080"}},
+      {"proxy",
+       {{"proxyUrl", "http://127.0.0.1:8080"}},
        "window entry: `proxyUrl` cannot be set by a page"},
       {"devtools", {{"devtools", true}}, "window entry: `devtools` cannot be set by a page"},
       {"file", {{"url", "file:///etc/passwd"}}, scheme_rule("file:")},
@@ -170,9 +171,9 @@ TEST(WebviewModule, CreateRefusesWhatAPageMayNotAsk) {
     auto app = testing::app_with_two_windows(platform);
     Json options = c.options;
     options["label"] = "page";
-    EXPECT_EQ(call_from(platform, *app, "main", "plugin:webview|" + command,
-                        {{"options", options}}),
-              error(bridge::invalid_args_text("options", command, c.refusal)));
+    EXPECT_EQ(
+        call_from(platform, *app, "main", "plugin:webview|" + command, {{"options", options}}),
+        error(bridge::invalid_args_text("options", command, c.refusal)));
     EXPECT_EQ(platform.window("page"), nullptr);
     // Nothing was made beside the program's own folder.
     std::vector<std::string> made;
