@@ -73,6 +73,9 @@ enum class Theme { kLight, kDark };
 // "light" or "dark".
 std::string_view to_string(Theme theme);
 
+// Pixels travel through the seam as the program's one image value (base/rgba_image.h).
+using tarnwick::RgbaImage;
+
 // ---- menus --------------------------------------------------------------------------------
 
 // One entry of a native menu, described in full; a menu is a list of them. Backends build the

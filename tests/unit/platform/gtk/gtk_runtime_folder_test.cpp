@@ -108,8 +108,9 @@ TEST(GtkRuntimeFolder, PrivateMeansOursAndClosedToOthers) {
   EXPECT_FALSE(is_private_folder(mine.string()));
   EXPECT_FALSE(is_private_folder(""));
   EXPECT_FALSE(is_private_folder("relative"));
-  if (geteuid() != 0)
+  if (geteuid() != 0) {
     EXPECT_FALSE(is_private_folder("/"));
+  }
 }
 
 }  // namespace
