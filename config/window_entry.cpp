@@ -418,15 +418,27 @@ Result<void> check_data_folder_name(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.';
   };
-  const bool ok = !name.empty() && name.size() <= kMaxDataFolderNameLength && name != "." &&
-                  name != ".." && std::all_of(name.begin(), name.end(), allowed);
+  // Windows drops trailing dots (so "..." would be ".."), and takes these names, with any
+  // extension, for devices rather than folders.
+  auto is_device_name = [](std::string_view text) {
+    std::string stem(text.substr(0, text.find('.')));
+    for (char& c : stem)
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul")
+      return true;
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) &&
+           stem[3] >= '0' && stem[3] <= '9';
+  };
+  const bool ok = !name.empty() && name.size() <= kMaxDataFolderNameLength && name.back() != '.' &&
+                  std::all_of(name.begin(), name.end(), allowed) && !is_device_name(name);
   if (ok)
     return success();
   return fail(
       "window entry: `dataDirectory` must be the name of one folder inside the "
       "program's data folder: 1 to " +
       std::to_string(kMaxDataFolderNameLength) +
-      " letters, digits, '-', '_' and '.', not \".\" or \"..\"");
+      " letters, digits, '-', '_' and '.', not ending in '.' and not a device name such as "
+      "\"nul\"");
 }
 
 Result<WindowEntry> read_window_entry(const json& object) {

@@ -136,7 +136,8 @@ bool is_valid_window_label(std::string_view label);
 inline constexpr std::size_t kMaxDataFolderNameLength = 64;
 
 // Succeeds when `name` may name a window's own data folder inside the program's data folder:
-// one path segment of 1 to 64 ASCII letters, digits, '-', '_' and '.', neither "." nor "..".
+// one path segment of 1 to 64 ASCII letters, digits, '-', '_' and '.', not ending in '.' (so
+// neither "." nor "..") and not a Windows device name ("nul", "com1.txt", ...).
 // Otherwise fails with a text that names the `dataDirectory` field. Any thread.
 Result<void> check_data_folder_name(std::string_view name);
 

@@ -14,7 +14,7 @@ refusal() {
 command -v jq >/dev/null || abort "jq is missing (scripts/install-deps)"
 expect "the page tried them all" wait_until 30 has_report page-windows '"name":"done"'
 prefix='invalid args `options` for command `create_webview_window`: window entry: '
-folder_rule="\`dataDirectory\` must be the name of one folder inside the program's data folder: 1 to 64 letters, digits, '-', '_' and '.', not \".\" or \"..\""
+folder_rule="\`dataDirectory\` must be the name of one folder inside the program's data folder: 1 to 64 letters, digits, '-', '_' and '.', not ending in '.' and not a device name such as \"nul\""
 expect_eq "a climbing folder is refused" "$(refusal escape)" "$prefix$folder_rule"
 expect_eq "an absolute folder is refused" "$(refusal absolute)" "$prefix$folder_rule"
 expect_eq "devtools are refused" "$(refusal devtools)" "$prefix\`devtools\` cannot be set by a page"

@@ -119,7 +119,8 @@ TEST(WebviewModule, CreateRefusesWhatAPageMayNotAsk) {
   const std::string command = "create_webview_window";
   const std::string folder_rule =
       "window entry: `dataDirectory` must be the name of one folder inside the program's data "
-      "folder: 1 to 64 letters, digits, '-', '_' and '.', not \".\" or \"..\"";
+      "folder: 1 to 64 letters, digits, '-', '_' and '.', not ending in '.' and not a device "
+      "name such as \"nul\"";
   auto scheme_rule = [](std::string_view protocol) {
     return "window entry: `url` must be an http or https address, not a " + std::string(protocol) +
            " one";
@@ -141,6 +142,10 @@ TEST(WebviewModule, CreateRefusesWhatAPageMayNotAsk) {
       {"long", {{"dataDirectory", std::string(65, 'a')}}, folder_rule},
       {"unicode", {{"dataDirectory", "設定"}}, folder_rule},
       {"space", {{"dataDirectory", "my profile"}}, folder_rule},
+      {"three dots", {{"dataDirectory", "..."}}, folder_rule},
+      {"trailing dot", {{"dataDirectory", "charts."}}, folder_rule},
+      {"device", {{"dataDirectory", "NUL"}}, folder_rule},
+      {"device with extension", {{"dataDirectory", "com1.txt"}}, folder_rule},
       {"browser arguments",
        {{"additionalBrowserArgs", "--remote-debugging-port=9222"}},
        "window entry: `additionalBrowserArgs` cannot be set by a page"},
@@ -207,7 +212,9 @@ TEST(WebviewModule, CreateKeepsPageWindowsInsideTheDataFolder) {
       {{{"label", "c"}, {"url", "http://127.0.0.1:9/"}, {"dataDirectory", "v1.2_x-y"}},
        "http://127.0.0.1:9/",
        own / "v1.2_x-y"},
-      {{{"label", "d"}, {"devtools", false}, {"dataDirectory", "..."}}, origin + "/", own / "..."},
+      {{{"label", "d"}, {"devtools", false}, {"dataDirectory", ".hidden.v2"}},
+       origin + "/",
+       own / ".hidden.v2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.dump());
