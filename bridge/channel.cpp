@@ -54,8 +54,8 @@ Result<std::shared_ptr<Channel>> read_channel_arg(const CommandCall& call, std::
                                                   BridgeHost& host, ChannelDataQueue& queue) {
   auto id = read_arg<std::uint32_t>(call, key, read_channel_reference);
   if (!id) return id.take_error();
-  return std::make_shared<Channel>(
-      *id, BodyOwner{call.call.webview_label, call.call.document}, host, queue);
+  return std::make_shared<Channel>(*id, BodyOwner{call.call.webview_label, call.call.document},
+                                   host, queue);
 }
 
 }  // namespace tarnwick::bridge

@@ -45,7 +45,8 @@ std::optional<std::uint32_t> ChannelDataQueue::push(ChannelBody body, BodyOwner 
   return id;
 }
 
-ChannelBody ChannelDataQueue::erase_locked(std::unordered_map<std::uint32_t, Entry>::iterator entry) {
+ChannelBody ChannelDataQueue::erase_locked(
+    std::unordered_map<std::uint32_t, Entry>::iterator entry) {
   ChannelBody body = std::move(entry->second.body);
   m_bodies.erase(entry);
   m_queued_bytes -= body.size();

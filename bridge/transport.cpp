@@ -56,8 +56,8 @@ EndpointResponse outcome_response(CallOutcome outcome) {
 // Turns the outcome of a call posted as a message into the script that settles it on the page.
 class MessageReply {
  public:
-  MessageReply(BridgeHost& host, ChannelDataQueue& queue, BodyOwner caller,
-               std::uint32_t callback, std::uint32_t error, bool queued_delivery_allowed)
+  MessageReply(BridgeHost& host, ChannelDataQueue& queue, BodyOwner caller, std::uint32_t callback,
+               std::uint32_t error, bool queued_delivery_allowed)
       : m_host(host),
         m_queue(queue),
         m_caller(std::move(caller)),

@@ -70,7 +70,7 @@ class WebViewRouter : public WebViewDelegate {
 
   void on_message_posted(std::string message, std::string sender_url) override {
     m_application.transport().handle_posted_message(m_label, m_label, message,
-                                                     std::move(sender_url));
+                                                    std::move(sender_url));
   }
 
   void on_document_committed(std::string url) override {
@@ -448,7 +448,8 @@ void Application::document_committed(std::string_view webview_label) {
   {
     std::lock_guard lock(m_windows_mutex);
     WindowRecord* record = find_record(webview_label);
-    if (record == nullptr) return;
+    if (record == nullptr)
+      return;
     record->document = ++m_documents_numbered;
   }
   // Numbered first, dropped second: what a worker queues for the earlier document after this
@@ -467,7 +468,8 @@ void Application::evaluate_script(std::string_view webview_label, std::uint64_t 
                                   std::string script) {
   auto evaluate = [this](std::string_view label, std::uint64_t document, std::string script) {
     WindowRecord* record = find_record(label);
-    if (record == nullptr || !record->webview || record->document != document) return;
+    if (record == nullptr || !record->webview || record->document != document)
+      return;
     record->webview->evaluate_script(std::move(script));
   };
   if (is_main_thread()) {

@@ -201,7 +201,8 @@ void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* sel
     webview->m_delegate.on_document_committed(webview->m_committed_url);
     return;
   }
-  if (load_event != WEBKIT_LOAD_FINISHED) return;
+  if (load_event != WEBKIT_LOAD_FINISHED)
+    return;
   webview->m_delegate.on_load_finished(webview->url());
 }
 

@@ -26,7 +26,8 @@ void run_on_main(const AppHandle& app, bridge::CommandCall& call, CommandWork wo
   auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
   const bool queued =
       app.post_to_main_thread([owned, work = std::move(work)] { answer(*owned, work); });
-  if (!queued) owned->responder.reject(std::string(kEventLoopStoppedText));
+  if (!queued)
+    owned->responder.reject(std::string(kEventLoopStoppedText));
 }
 
 }  // namespace tarnwick::shell

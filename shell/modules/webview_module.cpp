@@ -46,7 +46,8 @@ Result<Json> ask_webview(const AppHandle& app, const bridge::CommandCall& call,
   std::string name = label->value_or("");
   if (name.empty()) name = call.call.webview_label;
   const NativeWebView* webview = app.native_webview(name);
-  if (webview == nullptr) return fail(std::string(kWebviewNotFound));
+  if (webview == nullptr)
+    return fail(std::string(kWebviewNotFound));
   return answer(*webview);
 }
 

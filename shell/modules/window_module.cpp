@@ -46,7 +46,8 @@ Result<Json> run_window_command(const AppHandle& app, const WindowCommand& comma
   auto arguments = read_window_arguments(call, command);
   if (!arguments) return arguments.take_error();
   NativeWindow* window = app.native_window(arguments->label);
-  if (window == nullptr) return fail(std::string(kWindowNotFound));
+  if (window == nullptr)
+    return fail(std::string(kWindowNotFound));
   return command.run(WindowTarget{app, arguments->label, *window, arguments->x, arguments->y});
 }
 

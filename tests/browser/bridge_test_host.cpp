@@ -236,11 +236,9 @@ class TestService : public bridge::Service {
       call.responder.reject(callback_id.error());
       return;
     }
-    auto channel =
-        std::make_shared<bridge::Channel>(*callback_id,
-                                          bridge::BodyOwner{call.call.webview_label,
-                                                            call.call.document},
-                                          m_host, m_queue);
+    auto channel = std::make_shared<bridge::Channel>(
+        *callback_id, bridge::BodyOwner{call.call.webview_label, call.call.document}, m_host,
+        m_queue);
     for (const Json& entry : args.value("messages", Json::array())) {
       const Json message = object_or_empty(entry);
       const std::size_t length = message.value("length", 4);

@@ -36,7 +36,8 @@ class FakeBridgeHost : public BridgeHost {
   void evaluate_script(std::string_view label, std::uint64_t document,
                        std::string script) override {
     std::lock_guard lock(m_mutex);
-    if (document == 0 || document != document_locked(label)) return;
+    if (document == 0 || document != document_locked(label))
+      return;
     m_scripts.push_back({std::string(label), std::move(script)});
   }
   // The web view's main frame commits a new document.
@@ -66,7 +67,8 @@ class FakeBridgeHost : public BridgeHost {
 
  private:
   std::uint64_t document_locked(std::string_view label) const {
-    if (!m_webviews.contains(label)) return 0;
+    if (!m_webviews.contains(label))
+      return 0;
     auto commits = m_commits.find(std::string(label));
     return 1 + (commits == m_commits.end() ? 0 : commits->second);
   }

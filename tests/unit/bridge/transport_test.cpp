@@ -268,7 +268,8 @@ TEST_F(TransportTest, MessageRouteJudgesTheSendingDocument) {
 TEST_F(TransportTest, QueuedBodiesBelongToTheirDocument) {
   const std::string data_id = post_large("main");
   const Json headers = {{std::string(page_api::kChannelDataIdHeader), data_id}};
-  const std::string not_found = "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"data not found\");";
+  const std::string not_found =
+      "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"data not found\");";
 
   // Another web view asking for it, on either route, is told there is no such body.
   post(std::string(page_api::kChannelFetchFullName), nullptr, true, headers,

@@ -108,7 +108,8 @@ std::string refusal(std::string_view command) {
 
 bool contains(const std::vector<std::string>& scripts, const std::string& text) {
   for (const std::string& script : scripts) {
-    if (script.find(text) != std::string::npos) return true;
+    if (script.find(text) != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -118,7 +119,8 @@ std::string fetched_data_id(const std::vector<std::string>& scripts) {
   static const std::regex kHeader(std::string(page_api::kChannelDataIdHeader) + "\": \"(\\d+)\"");
   std::smatch match;
   for (const std::string& script : scripts) {
-    if (std::regex_search(script, match, kHeader)) return match[1];
+    if (std::regex_search(script, match, kHeader))
+      return match[1];
   }
   return {};
 }
@@ -141,9 +143,8 @@ TEST(ApplicationDocuments, ListenersEndWithTheDocumentThatRegisteredThem) {
     f.listen("main", page_api::kEventResize);
     f.listen("mini", page_api::kEventResize);
     if (!c.next.empty()) {
-      const std::string next = c.next.find("://") == std::string::npos
-                                   ? f.service(c.next == "/" ? "" : c.next)
-                                   : c.next;
+      const std::string next =
+          c.next.find("://") == std::string::npos ? f.service(c.next == "/" ? "" : c.next) : c.next;
       ASSERT_TRUE(f.page("main").navigate(next));
       // Still loading: the old page keeps its listeners until the new one commits.
       EXPECT_TRUE(f.app->events().has_listener("main", page_api::kEventResize));
@@ -155,9 +156,11 @@ TEST(ApplicationDocuments, ListenersEndWithTheDocumentThatRegisteredThem) {
                    f.platform.window("main")->fire_resized({900, 700});
                  }).empty());
     // The other window keeps its listener.
-    EXPECT_EQ(f.scripts_during("mini", [&] {
-                 f.platform.window("mini")->fire_resized({300, 500});
-               }).size(),
+    EXPECT_EQ(f.scripts_during("mini",
+                               [&] {
+                                 f.platform.window("mini")->fire_resized({300, 500});
+                               })
+                  .size(),
               1u);
     // No veto left: the close button closes the window.
     f.platform.window("main")->press_close_button();
@@ -173,8 +176,9 @@ TEST(ApplicationDocuments, FiftyReloadsLeaveOneListenerToDeliverTo) {
     f.page("main").commit_load();
     f.listen("main", page_api::kEventResize);
   }
-  const auto delivered =
-      f.scripts_during("main", [&] { f.platform.window("main")->fire_resized({1000, 800}); });
+  const auto delivered = f.scripts_during("main", [&] {
+    f.platform.window("main")->fire_resized({1000, 800});
+  });
   ASSERT_EQ(delivered.size(), 1u);
   // The delivery names exactly one listener id.
   EXPECT_TRUE(std::regex_search(delivered[0], std::regex(R"(\}, \[\d+\]\); \} \}\)\(\);$)")))
@@ -199,7 +203,8 @@ TEST(ApplicationDocuments, PostedCallsAreJudgedByTheSendingDocument) {
   Builder builder;
   int ran = 0;
   builder.set_command_handler([&](AppHandle, bridge::CommandCall& call) {
-    if (call.command != "count") return false;
+    if (call.command != "count")
+      return false;
     call.responder.resolve(++ran);
     return true;
   });
