@@ -20,24 +20,35 @@ std::string fetch_script(std::uint32_t data_id, std::string_view then_statement)
   return script;
 }
 
-Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, std::string_view webview_label,
+Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, const BodyOwner& owner,
                           ChannelBody body, const DeliveryStatement& statement) {
   if (body.kind == ChannelBody::Kind::kJson && body.json_text.size() <= kDirectJsonLimit) {
     auto value = script_json(body.json_text);
     if (!value)
       return value.take_error();
-    host.evaluate_script(webview_label, statement(*value));
+    host.evaluate_script(owner.webview_label, owner.document, statement(*value));
     return success();
   }
   if (body.kind == ChannelBody::Kind::kBytes && body.bytes.size() < kDirectRawLimit) {
-    host.evaluate_script(webview_label, statement("new Uint8Array(" +
-                                                  byte_array_expression(body.bytes) + ").buffer"));
+    host.evaluate_script(
+        owner.webview_label, owner.document,
+        statement("new Uint8Array(" + byte_array_expression(body.bytes) + ").buffer"));
     return success();
   }
-  auto data_id = queue.push(std::move(body));
+  const auto still_shown = [&] {
+    return host.current_document(owner.webview_label) == owner.document;
+  };
+  if (!still_shown())
+    return success();
+  auto data_id = queue.push(std::move(body), owner);
   if (!data_id)
     return fail(std::string(ChannelDataQueue::kFullText));
-  host.evaluate_script(webview_label, fetch_script(*data_id, statement("response")));
+  host.evaluate_script(owner.webview_label, owner.document,
+                       fetch_script(*data_id, statement("response")));
+  // The shell changes the document before it drops the web view's bodies, so a body queued
+  // while the document changed is either dropped by the shell or taken back here.
+  if (!still_shown())
+    queue.discard(*data_id, owner);
   return success();
 }
 

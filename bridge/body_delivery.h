@@ -23,10 +23,12 @@ inline constexpr std::size_t kDirectRawLimit = 1024;
 // once per delivery, and only once the delivery can no longer fail.
 using DeliveryStatement = std::function<std::string(std::string_view value_expression)>;
 
-// Evaluates in the web view either the statement with the value inline, or a script that
-// fetches the queued body and runs the statement with the response (logging a rejection with
-// console.error). Fails, evaluating nothing, when the JSON text is not JSON or the queue is full.
-Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, std::string_view webview_label,
+// Evaluates in the owner's document either the statement with the value inline, or a script
+// that fetches the queued body and runs the statement with the response (logging a rejection
+// with console.error). Fails, evaluating nothing, when the JSON text is not JSON or the queue is
+// full. When the web view no longer shows the owner's document, nothing is queued (or what was
+// just queued is taken back): the page it was meant for is gone.
+Result<void> deliver_body(BridgeHost& host, ChannelDataQueue& queue, const BodyOwner& owner,
                           ChannelBody body, const DeliveryStatement& statement);
 
 // The script that fetches data id `data_id` with the channel fetch command and then runs

@@ -24,17 +24,14 @@ Result<std::uint32_t> read_channel_reference(const Json& value) {
               std::string(page_api::kChannelReferencePrefix) + "ID` format");
 }
 
-Channel::Channel(std::uint32_t callback_id, std::string webview_label, BridgeHost& host,
+Channel::Channel(std::uint32_t callback_id, BodyOwner owner, BridgeHost& host,
                  ChannelDataQueue& queue)
-    : m_callback_id(callback_id),
-      m_webview_label(std::move(webview_label)),
-      m_host(host),
-      m_queue(queue) {}
+    : m_callback_id(callback_id), m_owner(std::move(owner)), m_host(host), m_queue(queue) {}
 
 Channel::~Channel() {
   const std::uint64_t count = m_next_index.load();
   m_host.evaluate_script(
-      m_webview_label,
+      m_owner.webview_label, m_owner.document,
       run_callback_script(m_callback_id, "{ end: true, index: " + std::to_string(count) + " }"));
 }
 
@@ -42,7 +39,7 @@ Result<void> Channel::send(ChannelBody body) {
   // The index is taken only once the message is sure to go out, so a refused message leaves
   // no gap in the indices the page waits for.
   return deliver_body(
-      m_host, m_queue, m_webview_label, std::move(body), [this](std::string_view value) {
+      m_host, m_queue, m_owner, std::move(body), [this](std::string_view value) {
         const std::uint64_t index = m_next_index.fetch_add(1);
         return run_callback_script(m_callback_id, "{ message: " + std::string(value) +
                                                       ", index: " + std::to_string(index) + " }");
@@ -57,7 +54,8 @@ Result<std::shared_ptr<Channel>> read_channel_arg(const CommandCall& call, std::
                                                   BridgeHost& host, ChannelDataQueue& queue) {
   auto id = read_arg<std::uint32_t>(call, key, read_channel_reference);
   if (!id) return id.take_error();
-  return std::make_shared<Channel>(*id, call.call.webview_label, host, queue);
+  return std::make_shared<Channel>(*id, BodyOwner{call.call.webview_label, call.call.document},
+                                   host, queue);
 }
 
 }  // namespace tarnwick::bridge

@@ -24,8 +24,8 @@ Result<std::uint32_t> read_channel_reference(const Json& value);
 // goes. send() may be called from any thread; message indices are atomic.
 class Channel {
  public:
-  Channel(std::uint32_t callback_id, std::string webview_label, BridgeHost& host,
-          ChannelDataQueue& queue);
+  // Messages go to `owner`'s document only; once the web view shows another, they are dropped.
+  Channel(std::uint32_t callback_id, BodyOwner owner, BridgeHost& host, ChannelDataQueue& queue);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -36,17 +36,17 @@ class Channel {
   Result<void> send_json(const Json& value);
 
   std::uint32_t callback_id() const { return m_callback_id; }
-  const std::string& webview_label() const { return m_webview_label; }
+  const std::string& webview_label() const { return m_owner.webview_label; }
 
  private:
   const std::uint32_t m_callback_id;
-  const std::string m_webview_label;
+  const BodyOwner m_owner;
   BridgeHost& m_host;
   ChannelDataQueue& m_queue;
   std::atomic<std::uint64_t> m_next_index{0};
 };
 
-// The channel named by a command's argument `key`, for the calling web view; fails with the
+// The channel named by a command's argument `key`, for the calling document; fails with the
 // invalid-args text.
 Result<std::shared_ptr<Channel>> read_channel_arg(const CommandCall& call, std::string_view key,
                                                   BridgeHost& host, ChannelDataQueue& queue);

@@ -1,6 +1,7 @@
 #include "bridge/channel_data_queue.h"
 
 #include <atomic>
+#include <iterator>
 
 namespace tarnwick::bridge {
 
@@ -29,33 +30,52 @@ std::uint32_t next_channel_data_id() {
   return next_id.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::optional<std::uint32_t> ChannelDataQueue::push(ChannelBody body) {
+std::optional<std::uint32_t> ChannelDataQueue::push(ChannelBody body, BodyOwner owner) {
   const std::size_t size = body.size();
   std::lock_guard lock(m_mutex);
   if (size > m_byte_cap - m_queued_bytes)
     return std::nullopt;
   const std::uint32_t id = next_channel_data_id();
-  auto it = m_bodies.find(id);
-  if (it != m_bodies.end()) {
+  if (auto it = m_bodies.find(id); it != m_bodies.end()) {
     // The counter wrapped onto a body that was never fetched: the new body replaces it.
-    m_queued_bytes -= it->second.size();
-    it->second = std::move(body);
-  } else {
-    m_bodies.emplace(id, std::move(body));
+    erase_locked(it);
   }
+  m_bodies.emplace(id, Entry{std::move(body), std::move(owner)});
   m_queued_bytes += size;
   return id;
 }
 
-std::optional<ChannelBody> ChannelDataQueue::take(std::uint32_t id) {
-  std::lock_guard lock(m_mutex);
-  auto it = m_bodies.find(id);
-  if (it == m_bodies.end())
-    return std::nullopt;
-  ChannelBody body = std::move(it->second);
-  m_bodies.erase(it);
+ChannelBody ChannelDataQueue::erase_locked(
+    std::unordered_map<std::uint32_t, Entry>::iterator entry) {
+  ChannelBody body = std::move(entry->second.body);
+  m_bodies.erase(entry);
   m_queued_bytes -= body.size();
   return body;
+}
+
+std::optional<ChannelBody> ChannelDataQueue::take(std::uint32_t id, const BodyOwner& requester) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_bodies.find(id);
+  if (it == m_bodies.end() || !(it->second.owner == requester))
+    return std::nullopt;
+  return erase_locked(it);
+}
+
+void ChannelDataQueue::discard(std::uint32_t id, const BodyOwner& owner) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_bodies.find(id);
+  if (it != m_bodies.end() && it->second.owner == owner)
+    erase_locked(it);
+}
+
+void ChannelDataQueue::drop_webview(std::string_view webview_label) {
+  std::lock_guard lock(m_mutex);
+  for (auto it = m_bodies.begin(); it != m_bodies.end();) {
+    auto next = std::next(it);
+    if (it->second.owner.webview_label == webview_label)
+      erase_locked(it);
+    it = next;
+  }
 }
 
 std::size_t ChannelDataQueue::queued_bytes() const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "bridge/page_call.h"
@@ -30,9 +31,19 @@ struct ChannelBody {
 // The next data id from the one process-wide counter: starts at 0, wraps at 2^32.
 std::uint32_t next_channel_data_id();
 
+// The document a queued body was produced for: only that document of that web view may fetch
+// it.
+struct BodyOwner {
+  std::string webview_label;
+  std::uint64_t document = 0;
+  friend bool operator==(const BodyOwner&, const BodyOwner&) = default;
+};
+
 // Any thread may use it; guarded by its own mutex. Memory is bounded: when a body would bring
 // the queued bytes above the cap, push() refuses it, so a page that never fetches cannot make
-// the host grow without bound.
+// the host grow without bound. A body belongs to the document it was queued for; the shell
+// drops a web view's bodies when its document changes or it closes, so bodies nobody will
+// fetch do not pile up towards the cap.
 class ChannelDataQueue {
  public:
   static constexpr std::size_t kDefaultByteCap = std::size_t{256} * 1024 * 1024;
@@ -40,18 +51,31 @@ class ChannelDataQueue {
 
   explicit ChannelDataQueue(std::size_t byte_cap = kDefaultByteCap) : m_byte_cap(byte_cap) {}
 
-  // Queues the body under a new data id; nullopt (and no id taken) when over the byte cap.
-  std::optional<std::uint32_t> push(ChannelBody body);
-  // Removes and returns the body queued under the id, if any.
-  std::optional<ChannelBody> take(std::uint32_t id);
+  // Queues the body for `owner` under a new data id; nullopt (and no id taken) when over the
+  // byte cap.
+  std::optional<std::uint32_t> push(ChannelBody body, BodyOwner owner);
+  // Removes and returns the body queued under the id when `requester` owns it; nullopt (and
+  // the body stays) when there is none or it belongs to another web view or document.
+  std::optional<ChannelBody> take(std::uint32_t id, const BodyOwner& requester);
+  // Removes the body queued under the id for `owner`, if it is still there.
+  void discard(std::uint32_t id, const BodyOwner& owner);
+  // Drops every body queued for this web view, whichever its document.
+  void drop_webview(std::string_view webview_label);
   // Bytes held now.
   std::size_t queued_bytes() const;
 
  private:
+  struct Entry {
+    ChannelBody body;
+    BodyOwner owner;
+  };
+  // Takes the entry out; the caller holds the lock.
+  ChannelBody erase_locked(std::unordered_map<std::uint32_t, Entry>::iterator entry);
+
   const std::size_t m_byte_cap;
   mutable std::mutex m_mutex;
   std::size_t m_queued_bytes = 0;
-  std::unordered_map<std::uint32_t, ChannelBody> m_bodies;
+  std::unordered_map<std::uint32_t, Entry> m_bodies;
 };
 
 }  // namespace tarnwick::bridge

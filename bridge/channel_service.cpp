@@ -21,7 +21,8 @@ bool ChannelService::handle(CommandCall& call) {
     call.responder.reject("missing channel id header");
     return true;
   }
-  auto body = m_queue.take(*data_id);
+  // Only the document the body was queued for gets it; to anyone else it does not exist.
+  auto body = m_queue.take(*data_id, BodyOwner{call.call.webview_label, call.call.document});
   if (!body) {
     call.responder.reject("data not found");
     return true;

@@ -1,5 +1,6 @@
 // The "__channel__" service. Its one command, "fetch", hands a page the body queued under the
-// data id named in the call's channel-id header. Pages may call it without a grant.
+// data id named in the call's channel-id header, when the body was queued for the calling
+// document. Pages may call it without a grant.
 #pragma once
 
 #include <string_view>

@@ -86,6 +86,13 @@ void Dispatcher::dispatch(PageCall call, Responder responder) {
     return;
   }
 
+  // A call nobody can be named the sender of (a message that came while no document was
+  // committed) is refused whatever it asks, the fetch of queued data included.
+  if (call.url.empty()) {
+    responder.reject(not_allowed_text(call.command));
+    return;
+  }
+
   const config::CallOrigin origin = classify_origin(call.url);
   auto grant = m_authority.lookup(call.command, call.window_label, call.webview_label, origin);
   const bool check_app_commands = m_authority.check_app_commands();

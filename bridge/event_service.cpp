@@ -99,9 +99,10 @@ void EventService::listen(CommandCall& call) {
     std::lock_guard lock(m_mutex);
     auto& by_webview = m_listeners[*event];
     auto it = by_webview.try_emplace(call.call.webview_label).first;
-    it->second.push_back(Listener{id, *target, call.call.window_label});
+    it->second.push_back(Listener{id, *target, call.call.window_label, call.call.document});
   }
-  m_host.evaluate_script(call.call.webview_label, listen_script(*event, id, *target, *handler));
+  m_host.evaluate_script(call.call.webview_label, call.call.document,
+                         listen_script(*event, id, *target, *handler));
   call.responder.resolve(id);
 }
 
@@ -126,7 +127,8 @@ void EventService::unlisten(CommandCall& call) {
         m_listeners.erase(by_webview);
     }
   }
-  m_host.evaluate_script(call.call.webview_label, unlisten_script(*event, *listener_id));
+  m_host.evaluate_script(call.call.webview_label, call.call.document,
+                         unlisten_script(*event, *listener_id));
   call.responder.resolve(nullptr);
 }
 
@@ -154,24 +156,35 @@ void EventService::emit_command(CommandCall& call, bool to_target) {
 
 template <typename Select>
 void EventService::deliver(std::string_view event, const Json& payload, Select select) {
-  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> deliveries;
+  struct Delivery {
+    std::string webview_label;
+    std::uint64_t document = 0;
+    std::vector<std::uint32_t> ids;
+  };
+  std::vector<Delivery> deliveries;
   {
     std::lock_guard lock(m_mutex);
     auto by_webview = m_listeners.find(event);
     if (by_webview == m_listeners.end())
       return;
     for (const auto& [webview_label, listeners] : by_webview->second) {
-      std::vector<std::uint32_t> ids;
+      // A web view's listeners all belong to the document it shows: the others were dropped
+      // when it changed. Each delivery still names its document, as it may reach the web view
+      // after the next change.
       for (const auto& listener : listeners) {
-        if (select(listener))
-          ids.push_back(listener.id);
+        if (!select(listener))
+          continue;
+        if (deliveries.empty() || deliveries.back().webview_label != webview_label ||
+            deliveries.back().document != listener.document) {
+          deliveries.push_back(Delivery{webview_label, listener.document, {}});
+        }
+        deliveries.back().ids.push_back(listener.id);
       }
-      if (!ids.empty())
-        deliveries.emplace_back(webview_label, std::move(ids));
     }
   }
-  for (const auto& [webview_label, ids] : deliveries) {
-    m_host.evaluate_script(webview_label, delivery_script(event, payload, ids));
+  for (const Delivery& delivery : deliveries) {
+    m_host.evaluate_script(delivery.webview_label, delivery.document,
+                           delivery_script(event, payload, delivery.ids));
   }
 }
 

@@ -46,7 +46,9 @@ class EventService : public Service {
   bool has_listener(std::string_view webview_label, std::string_view event) const;
   // Whether a page listener for the event was registered from a web view of this window.
   bool has_window_listener(std::string_view window_label, std::string_view event) const;
-  // Forgets every listener registered from this web view (it was destroyed).
+  // Forgets every listener registered from this web view: its main frame committed a new
+  // document, or it was destroyed. A page's listeners, and the close-request veto that comes
+  // with them, end with the document that registered them.
   void drop_webview(std::string_view webview_label);
 
  private:
@@ -54,6 +56,7 @@ class EventService : public Service {
     std::uint32_t id = 0;
     EventTarget target;
     std::string window_label;
+    std::uint64_t document = 0;  // the document that registered it
   };
   // Event name -> web view label -> listeners in registration order.
   using Registry =

@@ -31,6 +31,7 @@ struct PageCall {
   std::string invoke_key;     // the key the page sent
   std::string window_label;   // window holding the calling web view
   std::string webview_label;  // the calling web view
+  std::uint64_t document = 0;  // the calling web view's document (BridgeHost::current_document)
 };
 
 // What a command answers: ok with JSON text, ok with raw bytes, or an error value.

@@ -56,11 +56,11 @@ EndpointResponse outcome_response(CallOutcome outcome) {
 // Turns the outcome of a call posted as a message into the script that settles it on the page.
 class MessageReply {
  public:
-  MessageReply(BridgeHost& host, ChannelDataQueue& queue, std::string webview_label,
-               std::uint32_t callback, std::uint32_t error, bool queued_delivery_allowed)
+  MessageReply(BridgeHost& host, ChannelDataQueue& queue, BodyOwner caller, std::uint32_t callback,
+               std::uint32_t error, bool queued_delivery_allowed)
       : m_host(host),
         m_queue(queue),
-        m_webview_label(std::move(webview_label)),
+        m_caller(std::move(caller)),
         m_callback(callback),
         m_error(error),
         m_queued_delivery_allowed(queued_delivery_allowed) {}
@@ -71,7 +71,7 @@ class MessageReply {
       return;
     auto script = result_script(m_error, dump_json(Json(sent.error())));
     if (script)
-      m_host.evaluate_script(m_webview_label, std::move(script).value());
+      m_host.evaluate_script(m_caller.webview_label, m_caller.document, std::move(script).value());
   }
 
  private:
@@ -98,20 +98,20 @@ class MessageReply {
   Result<void> evaluate(Result<std::string> script) {
     if (!script)
       return script.take_error();
-    m_host.evaluate_script(m_webview_label, std::move(script).value());
+    m_host.evaluate_script(m_caller.webview_label, m_caller.document, std::move(script).value());
     return success();
   }
 
   Result<void> deliver(ChannelBody body) {
     const std::uint32_t callback = m_callback;
     return deliver_body(
-        m_host, m_queue, m_webview_label, std::move(body),
+        m_host, m_queue, m_caller, std::move(body),
         [callback](std::string_view value) { return run_callback_script(callback, value); });
   }
 
   BridgeHost& m_host;
   ChannelDataQueue& m_queue;
-  std::string m_webview_label;
+  BodyOwner m_caller;  // the document that posted the call: replies go there or nowhere
   std::uint32_t m_callback;
   std::uint32_t m_error;
   bool m_queued_delivery_allowed;
@@ -146,6 +146,7 @@ void Transport::handle_endpoint_request(std::string_view window_label,
   }
   call->window_label = std::string(window_label);
   call->webview_label = std::string(webview_label);
+  call->document = m_host.current_document(webview_label);
   m_dispatcher.dispatch(std::move(call).value(),
                         Responder([respond = std::move(respond)](CallOutcome outcome) {
                           respond(outcome_response(std::move(outcome)));
@@ -153,29 +154,31 @@ void Transport::handle_endpoint_request(std::string_view window_label,
 }
 
 void Transport::handle_posted_message(std::string_view window_label, std::string_view webview_label,
-                                      std::string_view message, std::string document_url) {
+                                      std::string_view message, std::string sender_url) {
   if (!m_host.has_webview(webview_label))
     return;
+  const std::uint64_t document = m_host.current_document(webview_label);
   auto posted = read_posted_message(message);
   if (!posted) {
-    m_host.evaluate_script(webview_label, console_error_script(posted.error()));
+    m_host.evaluate_script(webview_label, document, console_error_script(posted.error()));
     return;
   }
   PageCall call;
   call.command = std::move(posted->cmd);
   call.callback = posted->callback;
   call.error = posted->error;
-  call.url = std::move(document_url);
+  call.url = std::move(sender_url);  // empty: no document committed; the dispatcher refuses
   call.body = std::move(posted->payload);
   call.headers = std::move(posted->headers);
   call.invoke_key = std::move(posted->invoke_key);
   call.window_label = std::string(window_label);
   call.webview_label = std::string(webview_label);
+  call.document = document;
 
   const bool queued_delivery_allowed =
       call.command != page_api::kChannelFetchFullName && !posted->custom_protocol_ipc_blocked;
-  MessageReply reply(m_host, m_queue, call.webview_label, call.callback, call.error,
-                     queued_delivery_allowed);
+  MessageReply reply(m_host, m_queue, BodyOwner{call.webview_label, document}, call.callback,
+                     call.error, queued_delivery_allowed);
   m_dispatcher.dispatch(std::move(call), Responder(std::move(reply)));
 }
 

@@ -22,9 +22,12 @@ class Transport {
   // One request to the command endpoint of the web view with this label.
   void handle_endpoint_request(std::string_view window_label, std::string_view webview_label,
                                EndpointRequest request, EndpointResponder respond);
-  // One message posted by the document at document_url in the web view with this label.
+  // One message posted in the web view with this label by the document at `sender_url` (see
+  // WebViewDelegate::on_message_posted; empty when no document has committed). Its calls are
+  // judged by that address, and their replies go to the document the web view showed when the
+  // message arrived, or nowhere once it shows another.
   void handle_posted_message(std::string_view window_label, std::string_view webview_label,
-                             std::string_view message, std::string document_url);
+                             std::string_view message, std::string sender_url);
 
  private:
   BridgeHost& m_host;

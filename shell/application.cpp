@@ -62,9 +62,14 @@ class WebViewRouter : public WebViewDelegate {
                                                       std::move(on_main_thread));
   }
 
-  void on_message_posted(std::string message, std::string document_url) override {
+  void on_message_posted(std::string message, std::string sender_url) override {
     m_application.transport().handle_posted_message(m_label, m_label, message,
-                                                     std::move(document_url));
+                                                    std::move(sender_url));
+  }
+
+  void on_document_committed(std::string url) override {
+    (void)url;
+    m_application.document_committed(m_label);
   }
 
   void on_load_finished(std::string url) override { (void)url; }
@@ -102,6 +107,9 @@ struct Application::WindowRecord {
   std::unique_ptr<WebViewRouter> webview_router;
   std::unique_ptr<NativeWindow> window;
   std::unique_ptr<NativeWebView> webview;
+  // The number of the document the web view shows (BridgeHost::current_document). Changed on
+  // the main thread under the window registry's mutex.
+  std::uint64_t document = 0;
 
   void release() {
     webview.reset();
@@ -342,6 +350,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
 
   {
     std::lock_guard lock(m_windows_mutex);
+    record->document = ++m_documents_numbered;  // nothing committed yet, but a number of its own
     m_windows.push_back(std::move(record));
   }
   if (m_window_created_handler) m_window_created_handler(label);
@@ -363,6 +372,7 @@ void Application::window_destroyed(std::string_view label) {
     last = m_windows.empty();
   }
   m_events->drop_webview(label);
+  m_channel_queue.drop_webview(label);
   // What the page held goes with it (on a later task, like the window's own record).
   post([this, webview = std::string(label)] {
     m_resources.close_all(webview);
@@ -456,16 +466,40 @@ bool Application::has_webview(std::string_view webview_label) const {
   return false;
 }
 
-void Application::evaluate_script(std::string_view webview_label, std::string script) {
+void Application::document_committed(std::string_view webview_label) {
+  {
+    std::lock_guard lock(m_windows_mutex);
+    WindowRecord* record = find_record(webview_label);
+    if (record == nullptr)
+      return;
+    record->document = ++m_documents_numbered;
+  }
+  // Numbered first, dropped second: what a worker queues for the earlier document after this
+  // point sees the new number and takes it back (see bridge::deliver_body).
+  m_events->drop_webview(webview_label);
+  m_channel_queue.drop_webview(webview_label);
+}
+
+std::uint64_t Application::current_document(std::string_view webview_label) const {
+  std::lock_guard lock(m_windows_mutex);
+  WindowRecord* record = find_record(webview_label);
+  return record != nullptr && record->webview ? record->document : 0;
+}
+
+void Application::evaluate_script(std::string_view webview_label, std::uint64_t document,
+                                  std::string script) {
+  auto evaluate = [this](std::string_view label, std::uint64_t document, std::string script) {
+    WindowRecord* record = find_record(label);
+    if (record == nullptr || !record->webview || record->document != document)
+      return;
+    record->webview->evaluate_script(std::move(script));
+  };
   if (is_main_thread()) {
-    if (NativeWebView* webview = native_webview(webview_label)) {
-      webview->evaluate_script(std::move(script));
-    }
+    evaluate(webview_label, document, std::move(script));
     return;
   }
-  post([this, label = std::string(webview_label), script = std::move(script)]() mutable {
-    if (NativeWebView* webview = native_webview(label)) webview->evaluate_script(std::move(script));
-  });
+  post([evaluate, label = std::string(webview_label), document,
+        script = std::move(script)]() mutable { evaluate(label, document, std::move(script)); });
 }
 
 std::vector<std::string> Application::webview_labels() const {

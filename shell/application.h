@@ -106,9 +106,16 @@ class Application : public bridge::BridgeHost {
   bool post(std::function<void()> task);
   bool is_main_thread() const;
 
+  // The web view's main frame committed a new document: it gets a new number, and what the
+  // earlier document registered (event listeners, queued channel bodies) is dropped; replies
+  // and deliveries still on their way to it are dropped where they arrive. Main thread.
+  void document_committed(std::string_view webview_label);
+
   // bridge::BridgeHost, any thread.
   bool has_webview(std::string_view webview_label) const override;
-  void evaluate_script(std::string_view webview_label, std::string script) override;
+  std::uint64_t current_document(std::string_view webview_label) const override;
+  void evaluate_script(std::string_view webview_label, std::uint64_t document,
+                       std::string script) override;
   std::vector<std::string> webview_labels() const override;
   bool is_registered_protocol(std::string_view name) const override;
 
@@ -164,6 +171,7 @@ class Application : public bridge::BridgeHost {
   std::function<void(std::string_view)> m_window_created_handler;
   std::function<void()> m_release_handler;
   std::size_t m_trays_created = 0;
+  std::uint64_t m_documents_numbered = 0;  // under m_windows_mutex; written on the main thread
 
   WorkerPool m_workers;  // last: joined first when the application goes
 };

@@ -297,8 +297,17 @@ class WebViewDelegate {
   // backend's `respond` must stay safe to run after its web view is gone (it then drops it).
   virtual void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
                                    bridge::EndpointResponder respond) = 0;
-  // A text posted by the document at `document_url` through the page's message channel.
-  virtual void on_message_posted(std::string message, std::string document_url) = 0;
+  // A text posted through the page's message channel. `sender_url` is the address of the
+  // document that posted it: as the runtime reports it with the message where it does (WebView2
+  // gives each message its Source), otherwise the address of the main-frame document last
+  // reported through on_document_committed, never one still loading. Empty when no document has
+  // committed yet; the shell refuses every call in such a message.
+  virtual void on_message_posted(std::string message, std::string sender_url) = 0;
+  // The main frame committed a new document at `url`: the first page, a navigation, a reload or
+  // a history step (not a change within the document, such as a fragment or pushState).
+  // Reported before anything the new document posts or requests. The earlier document is gone,
+  // with whatever it registered.
+  virtual void on_document_committed(std::string url) = 0;
   // The document at `url` finished loading.
   virtual void on_load_finished(std::string url) = 0;
 };

@@ -1,6 +1,8 @@
 #include "bench/bridge/bench_application.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "bridge/page_api.h"
@@ -8,6 +10,7 @@
 #include "config/access_table.h"
 #include "config/application_context.h"
 #include "config/permission_catalogue.h"
+#include "services/notifications/notification_service.h"
 #include "shell/builder.h"
 #include "shell/service_module.h"
 
@@ -74,6 +77,7 @@ Result<std::unique_ptr<BenchApplication>> BenchApplication::create() {
   std::unique_ptr<BenchApplication> bench(new BenchApplication());
   bench->m_platform = std::make_unique<headless::HeadlessPlatform>();
   shell::Builder builder;
+  builder.add_service(notifications::create_notification_service());
   builder.add_service(std::make_shared<EmptyService>());
   builder.set_command_handler([](shell::AppHandle, bridge::CommandCall& call) {
     if (call.command != kEmptyApplicationCommand)
@@ -123,6 +127,26 @@ Result<bridge::EndpointResponse> BenchApplication::send(bridge::EndpointRequest 
   if (!reply)
     return fail("the call got no reply");
   return std::move(*reply);
+}
+
+void BenchApplication::send_without_waiting(
+    bridge::EndpointRequest request, std::function<void(bridge::EndpointResponse)> on_reply) {
+  headless::HeadlessWebView* page = m_platform->webview("main");
+  if (page == nullptr)
+    return;
+  page->send_request(std::move(request), std::move(on_reply));
+}
+
+Result<void> BenchApplication::run_until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (m_platform->loop().run_until_idle() == 0) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return fail("nothing answered for five seconds");
+      std::this_thread::yield();
+    }
+  }
+  return success();
 }
 
 bool is_ok_reply(const bridge::EndpointResponse& response) {

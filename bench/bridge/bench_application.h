@@ -1,9 +1,11 @@
 // The program's application on the headless backend, assembled for measuring the bridge: the
-// real context, modules, dispatcher and transport, with one main window, plus an empty service
+// real context, modules, dispatcher and transport, the notification service, with one main
+// window, plus an empty service
 // command ("plugin:bench|empty", granted like every command the program's pages may call) and
 // an empty application command ("bench_empty").
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,13 @@ class BenchApplication {
   // Hands the request to the main web view's command endpoint as the web view component does,
   // and returns the reply; fails when no reply came.
   Result<bridge::EndpointResponse> send(bridge::EndpointRequest request);
+  // Hands the request over as send() does, without waiting: `on_reply` runs when the reply
+  // comes, on this thread, from send() or from run_until().
+  void send_without_waiting(bridge::EndpointRequest request,
+                            std::function<void(bridge::EndpointResponse)> on_reply);
+  // Runs the main thread's tasks until `done` holds, waiting for the workers when there are
+  // none; fails when nothing happened for five seconds.
+  Result<void> run_until(const std::function<bool()>& done);
 
  private:
   BenchApplication() = default;

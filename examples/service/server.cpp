@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -127,6 +128,7 @@ class StandinServer {
     }
     add_report_routes();
     add_override_routes();
+    m_server.Get("/__slow", handler(&StandinServer::slow_redirect));
     m_server.Get(".*", handler(&StandinServer::serve_site));
     return success();
   }
@@ -175,6 +177,29 @@ class StandinServer {
   void clear_reports(const httplib::Request&, httplib::Response& response) {
     m_reports.clear();
     answer_json(response, 200, nlohmann::json{{"count", 0}});
+  }
+
+  // GET /__slow?ms=N&to=/path: waits N milliseconds (at most 10 s), then redirects to the path
+  // on this origin, so that a window's navigation stays in flight that long.
+  void slow_redirect(const httplib::Request& request, httplib::Response& response) {
+    constexpr int kMaxDelayMs = 10000;
+    const std::string to = request.has_param("to") ? request.get_param_value("to") : "/";
+    if (!to.starts_with("/") || to.starts_with("//")) {
+      answer_error(response, 400, "to must be a path on this origin");
+      return;
+    }
+    int delay_ms = 0;
+    if (request.has_param("ms")) {
+      const std::string text = request.get_param_value("ms");
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), delay_ms);
+      if (error != std::errc() || end != text.data() + text.size() || delay_ms < 0 ||
+          delay_ms > kMaxDelayMs) {
+        answer_error(response, 400, "ms must be a whole number from 0 to 10000");
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    response.set_redirect(to);
   }
 
   void list_overrides(const httplib::Request&, httplib::Response& response) {

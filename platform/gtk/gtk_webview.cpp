@@ -85,6 +85,9 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, spec.devtools);
+  // A history step loads a fresh document: a page restored from the back-forward cache would
+  // believe it still listens, while the shell dropped its listeners when it went.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   if (spec.user_agent) webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
   // Media may start playing without a user gesture.
   WebKitWebsitePolicies* policies =
@@ -186,12 +189,20 @@ void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavasc
   char* text = value != nullptr ? jsc_value_to_string(value) : nullptr;
   std::string message = text != nullptr ? text : "";
   g_free(text);
-  webview->m_delegate.on_message_posted(std::move(message), webview->url());
+  // WebKit does not say which document posted a message. The address shown by the web view
+  // already names a document still loading; the committed one is the sender's.
+  webview->m_delegate.on_message_posted(std::move(message), webview->m_committed_url);
 }
 
 void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* self) {
-  if (load_event != WEBKIT_LOAD_FINISHED) return;
   auto* webview = static_cast<GtkNativeWebView*>(self);
+  if (load_event == WEBKIT_LOAD_COMMITTED) {
+    webview->m_committed_url = webview->url();
+    webview->m_delegate.on_document_committed(webview->m_committed_url);
+    return;
+  }
+  if (load_event != WEBKIT_LOAD_FINISHED)
+    return;
   webview->m_delegate.on_load_finished(webview->url());
 }
 

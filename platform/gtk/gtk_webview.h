@@ -53,6 +53,7 @@ class GtkNativeWebView : public shell::NativeWebView {
   WebContexts& m_contexts;
   shell::WebViewDelegate& m_delegate;
   std::set<std::string> m_protocols;
+  std::string m_committed_url;      // of the main frame's current document; empty before the first
   WebKitWebView* m_view = nullptr;  // holds one reference of ours
   WebKitUserContentManager* m_content = nullptr;
 };

@@ -42,8 +42,13 @@ void HeadlessWebView::send_request(bridge::EndpointRequest request,
   m_delegate.on_protocol_request(protocol, std::move(request), std::move(on_response));
 }
 
-void HeadlessWebView::post_message(std::string message, std::optional<std::string> document_url) {
-  m_delegate.on_message_posted(std::move(message), document_url.value_or(m_url));
+void HeadlessWebView::post_message(std::string message, std::optional<std::string> sender_url) {
+  m_delegate.on_message_posted(std::move(message), sender_url.value_or(m_committed_url));
+}
+
+void HeadlessWebView::commit_load() {
+  m_committed_url = m_url;
+  m_delegate.on_document_committed(m_url);
 }
 
 void HeadlessWebView::finish_load() { m_delegate.on_load_finished(m_url); }

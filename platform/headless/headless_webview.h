@@ -1,6 +1,8 @@
 // A web view of the headless backend. It runs no script: it records the scripts registered at
 // creation and every script evaluated later, and lets a test play the page by sending requests
-// to a custom protocol or posting messages.
+// to a custom protocol or posting messages. Loads are played in two steps, as an engine makes
+// them: creation and navigate() start loading an address (url() shows it at once, as engines
+// do), commit_load() commits it as the main frame's new document.
 #pragma once
 
 #include <functional>
@@ -40,8 +42,13 @@ class HeadlessWebView : public shell::NativeWebView {
   void send_request(bridge::EndpointRequest request,
                     std::function<void(bridge::EndpointResponse)> on_response,
                     std::string_view protocol = "ipc");
-  // The document posts a message; the document address defaults to the current page.
-  void post_message(std::string message, std::optional<std::string> document_url = std::nullopt);
+  // The document posts a message. `sender_url` plays a runtime that names the sender; without
+  // it the sender is the last committed document, as the seam asks (empty when none is).
+  void post_message(std::string message, std::optional<std::string> sender_url = std::nullopt);
+  // The main frame commits the address being loaded (the current one again: a reload).
+  void commit_load();
+  // The address of the last committed document; empty before the first commit.
+  const std::string& committed_url() const { return m_committed_url; }
   // The current document finishes loading.
   void finish_load();
 
@@ -51,6 +58,7 @@ class HeadlessWebView : public shell::NativeWebView {
   shell::WebViewSpec m_spec;
   shell::WebViewDelegate& m_delegate;
   std::string m_url;
+  std::string m_committed_url;
   std::vector<std::string> m_history;
   std::vector<std::string> m_evaluated;
 };

@@ -6,6 +6,7 @@
 #include "bridge/arguments.h"
 #include "config/window_entry.h"
 #include "shell/application.h"
+#include "shell/modules/main_thread_command.h"
 #include "shell/modules/page_window.h"
 #include "shell/modules/window_records.h"
 #include "shell/modules/worker_command.h"
@@ -48,18 +49,17 @@ Result<Json> all_webviews(const AppHandle& app) {
   return list;
 }
 
-// Runs `answer` on the web view named by the call's `label`, on the main thread.
+// Runs `answer` on the web view named by the call's `label`. Main thread.
 Result<Json> ask_webview(const AppHandle& app, const bridge::CommandCall& call,
                          const std::function<Json(const NativeWebView&)>& answer) {
   auto label = bridge::read_optional_string_arg(call, "label");
   if (!label) return label.take_error();
   std::string name = label->value_or("");
   if (name.empty()) name = call.call.webview_label;
-  return app.run_on_main_thread<Json>([&]() -> Result<Json> {
-    const NativeWebView* webview = app.native_webview(name);
-    if (webview == nullptr) return fail(std::string(kWebviewNotFound));
-    return answer(*webview);
-  });
+  const NativeWebView* webview = app.native_webview(name);
+  if (webview == nullptr)
+    return fail(std::string(kWebviewNotFound));
+  return answer(*webview);
 }
 
 }  // namespace
@@ -80,16 +80,18 @@ bool WebviewModule::handle(bridge::CommandCall& call) {
   } else if (command == kGetAllWebviews) {
     work = [app = m_app](const bridge::CommandCall&) { return all_webviews(app); };
   } else if (command == kWebviewPosition) {
-    work = [app = m_app](const bridge::CommandCall& owned) {
+    run_on_main(m_app, call, [app = m_app](const bridge::CommandCall& owned) {
       return ask_webview(app, owned, [](const NativeWebView& webview) {
         return position_record(webview.position());
       });
-    };
+    });
+    return true;
   } else if (command == kWebviewSize) {
-    work = [app = m_app](const bridge::CommandCall& owned) {
+    run_on_main(m_app, call, [app = m_app](const bridge::CommandCall& owned) {
       return ask_webview(app, owned,
                          [](const NativeWebView& webview) { return size_record(webview.size()); });
-    };
+    });
+    return true;
   } else {
     return false;
   }

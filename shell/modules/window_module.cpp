@@ -4,6 +4,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/script_assembly.h"
+#include "shell/modules/main_thread_command.h"
 #include "shell/modules/window_commands.h"
 #include "shell/modules/worker_command.h"
 
@@ -39,17 +40,15 @@ Result<WindowArguments> read_window_arguments(const bridge::CommandCall& call,
   return arguments;
 }
 
-// On a worker: reads the arguments, then finds the window and runs the command on the main
-// thread.
+// On the main thread: reads the arguments, finds the window and runs the command.
 Result<Json> run_window_command(const AppHandle& app, const WindowCommand& command,
                                 const bridge::CommandCall& call) {
   auto arguments = read_window_arguments(call, command);
   if (!arguments) return arguments.take_error();
-  return app.run_on_main_thread<Json>([&]() -> Result<Json> {
-    NativeWindow* window = app.native_window(arguments->label);
-    if (window == nullptr) return fail(std::string(kWindowNotFound));
-    return command.run(WindowTarget{app, arguments->label, *window, arguments->x, arguments->y});
-  });
+  NativeWindow* window = app.native_window(arguments->label);
+  if (window == nullptr)
+    return fail(std::string(kWindowNotFound));
+  return command.run(WindowTarget{app, arguments->label, *window, arguments->x, arguments->y});
 }
 
 }  // namespace
@@ -69,7 +68,8 @@ bool WindowModule::handle(bridge::CommandCall& call) {
   }
   const WindowCommand* command = find_window_command(call.command);
   if (command == nullptr || !m_app.valid()) return false;
-  run_on_worker(m_app, call, [app = m_app, command](const bridge::CommandCall& owned) {
+  // Never on a worker: a worker waiting for the main thread is one the other commands lack.
+  run_on_main(m_app, call, [app = m_app, command](const bridge::CommandCall& owned) {
     return run_window_command(app, *command, owned);
   });
   return true;

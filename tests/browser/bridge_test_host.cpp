@@ -81,8 +81,13 @@ std::atomic<bool> g_stopping{false};
 class TestBridgeHost : public bridge::BridgeHost {
  public:
   bool has_webview(std::string_view label) const override { return label == kLabel; }
-  void evaluate_script(std::string_view label, std::string script) override {
-    if (label != kLabel)
+  // The page is one document for the host's life: a reload does not change the number.
+  std::uint64_t current_document(std::string_view label) const override {
+    return label == kLabel ? 1 : 0;
+  }
+  void evaluate_script(std::string_view label, std::uint64_t document,
+                       std::string script) override {
+    if (current_document(label) != document || document == 0)
       return;
     std::lock_guard lock(m_mutex);
     m_scripts.push_back(std::move(script));
@@ -231,8 +236,9 @@ class TestService : public bridge::Service {
       call.responder.reject(callback_id.error());
       return;
     }
-    auto channel =
-        std::make_shared<bridge::Channel>(*callback_id, call.call.webview_label, m_host, m_queue);
+    auto channel = std::make_shared<bridge::Channel>(
+        *callback_id, bridge::BodyOwner{call.call.webview_label, call.call.document}, m_host,
+        m_queue);
     for (const Json& entry : args.value("messages", Json::array())) {
       const Json message = object_or_empty(entry);
       const std::size_t length = message.value("length", 4);

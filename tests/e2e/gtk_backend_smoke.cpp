@@ -138,10 +138,12 @@ class SmokePage : public WebViewDelegate {
   void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
                            bridge::EndpointResponder respond) override;
   void on_message_posted(std::string message, std::string document_url) override;
+  void on_document_committed(std::string url) override { m_committed = std::move(url); }
   void on_load_finished(std::string url) override;
 
  private:
   Smoke& m_smoke;
+  std::string m_committed;  // the last document the web view reported committed
 };
 
 class SmokeTray : public TrayDelegate {
@@ -302,6 +304,7 @@ void SmokePage::on_message_posted(std::string message, std::string document_url)
   if (message.starts_with("fetch ")) {
     check("fetch-answer", message == R"(fetch 200 application/json ok {"echo":"world"})", message);
     check("message-document-url", document_url == m_smoke.webview->url(), document_url);
+    check("message-sender-committed", document_url == m_committed, m_committed);
   }
 }
 

@@ -22,11 +22,18 @@ std::optional<std::uint32_t> fetched_id(const std::string& script) {
   return static_cast<std::uint32_t>(std::stoul(script.substr(at, script.find('"', at) - at)));
 }
 
-// Runs the fetch command with the given header value.
-CallOutcome fetch(ChannelDataQueue& queue, std::optional<std::string> header) {
+// The first document of each web view of the fake host.
+const BodyOwner kMain{"main", 1};
+const BodyOwner kMini{"mini", 1};
+
+// Runs the fetch command with the given header value, as sent by `caller`.
+CallOutcome fetch(ChannelDataQueue& queue, std::optional<std::string> header,
+                  const BodyOwner& caller = kMain) {
   ChannelService service(queue);
   CommandCall call;
   call.command = std::string(page_api::kChannelFetchCommand);
+  call.call.webview_label = caller.webview_label;
+  call.call.document = caller.document;
   if (header)
     call.call.headers.set(page_api::kChannelDataIdHeader, *header);
   CallOutcome outcome;
@@ -87,7 +94,7 @@ TEST(ChannelSend, InlineUpToTheLimitsThenQueued) {
   cases.push_back({json_of_size(8192), true});
   cases.push_back({ChannelBody::raw(Bytes(1023, 1)), false});
   cases.push_back({ChannelBody::raw(Bytes(1024, 1)), true});
-  Channel channel(9, "main", host, queue);
+  Channel channel(9, kMain, host, queue);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     const ChannelBody sent = cases[i].body;
@@ -115,7 +122,7 @@ TEST(ChannelSend, EndRecordCountsTheMessagesSent) {
   FakeBridgeHost host;
   ChannelDataQueue queue(5000);
   {
-    auto channel = std::make_shared<Channel>(4, "mini", host, queue);
+    auto channel = std::make_shared<Channel>(4, kMini, host, queue);
     auto second_handle = channel;
     ASSERT_TRUE(channel->send_json(1).ok());
     ASSERT_TRUE(channel->send(ChannelBody::raw(Bytes(2000, 0))).ok());
@@ -135,7 +142,7 @@ TEST(ChannelSend, EndRecordCountsTheMessagesSent) {
 
 TEST(ChannelFetch, ServesEachBodyOnce) {
   ChannelDataQueue queue;
-  const std::uint32_t id = queue.push(ChannelBody::json("[1,2]")).value();
+  const std::uint32_t id = queue.push(ChannelBody::json("[1,2]"), kMain).value();
   const std::vector<std::pair<std::optional<std::string>, std::string>> refusals = {
       {std::nullopt, "missing channel id header"},
       {"12a", "missing channel id header"},
@@ -153,16 +160,54 @@ TEST(ChannelFetch, ServesEachBodyOnce) {
 
 TEST(ChannelDataQueue, RefusesBodiesOverTheByteCap) {
   ChannelDataQueue queue(1000);
-  auto first = queue.push(ChannelBody::raw(Bytes(600, 0)));
+  auto first = queue.push(ChannelBody::raw(Bytes(600, 0)), kMain);
   ASSERT_TRUE(first.has_value());
-  EXPECT_FALSE(queue.push(ChannelBody::raw(Bytes(401, 0))).has_value());
-  auto second = queue.push(ChannelBody::raw(Bytes(400, 0)));
+  EXPECT_FALSE(queue.push(ChannelBody::raw(Bytes(401, 0)), kMain).has_value());
+  auto second = queue.push(ChannelBody::raw(Bytes(400, 0)), kMain);
   ASSERT_TRUE(second.has_value());
   EXPECT_NE(*first, *second);
   EXPECT_EQ(queue.queued_bytes(), 1000u);
-  EXPECT_TRUE(queue.take(*first).has_value());
+  EXPECT_TRUE(queue.take(*first, kMain).has_value());
   EXPECT_EQ(queue.queued_bytes(), 400u);
-  EXPECT_TRUE(queue.push(ChannelBody::raw(Bytes(600, 0))).has_value());
+  EXPECT_TRUE(queue.push(ChannelBody::raw(Bytes(600, 0)), kMain).has_value());
+}
+
+TEST(ChannelDataQueue, HandsABodyOnlyToItsOwnerAndDropsAWebViewsBodies) {
+  ChannelDataQueue queue(1000);
+  const std::uint32_t main_id = queue.push(ChannelBody::raw(Bytes(500, 1)), kMain).value();
+  const std::uint32_t mini_id = queue.push(ChannelBody::raw(Bytes(500, 2)), kMini).value();
+  // Full now. Neither the other web view nor a later document of the same one gets a body.
+  for (const BodyOwner& stranger : {kMini, BodyOwner{"main", 2}, BodyOwner{"", 1}}) {
+    SCOPED_TRACE(stranger.webview_label + " " + std::to_string(stranger.document));
+    EXPECT_EQ(fetch(queue, std::to_string(main_id), stranger).error_value, "data not found");
+  }
+  EXPECT_EQ(queue.queued_bytes(), 1000u);
+
+  // The main web view changes its document (or closes): its bodies go, the mini's stay, and a
+  // large body fits again.
+  queue.drop_webview("main");
+  EXPECT_EQ(queue.queued_bytes(), 500u);
+  EXPECT_TRUE(queue.push(ChannelBody::raw(Bytes(500, 3)), BodyOwner{"main", 2}).has_value());
+  EXPECT_EQ(fetch(queue, std::to_string(mini_id), kMini).bytes, Bytes(500, 2));
+}
+
+// A body meant for a document that is no longer shown is never queued, so a page that reloads
+// while replies are on their way leaves nothing behind.
+TEST(ChannelSend, NothingIsQueuedForADocumentThatIsGone) {
+  FakeBridgeHost host;
+  ChannelDataQueue queue(5000);
+  auto channel = std::make_shared<Channel>(4, kMain, host, queue);
+  ASSERT_TRUE(channel->send(ChannelBody::raw(Bytes(2000, 0))).ok());
+  EXPECT_EQ(queue.queued_bytes(), 2000u);
+  host.take_scripts();
+
+  host.commit("main");
+  queue.drop_webview("main");  // as the shell does on the commit
+  ASSERT_TRUE(channel->send(ChannelBody::raw(Bytes(2000, 0))).ok());
+  ASSERT_TRUE(channel->send_json("small").ok());
+  channel.reset();
+  EXPECT_EQ(queue.queued_bytes(), 0u);
+  EXPECT_TRUE(host.take_scripts().empty());  // not even the end record reaches the new page
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ class EventServiceTest : public ::testing::Test {
     call.command = std::move(name);
     call.call.body = std::move(payload);
     call.call.window_label = call.call.webview_label = std::move(webview);
+    call.call.document = m_host.current_document(call.call.webview_label);  // as the transport does
     CallOutcome outcome = CallOutcome::reject("not answered");
     call.responder = Responder([&](CallOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(m_events.handle(call));

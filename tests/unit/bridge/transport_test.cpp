@@ -54,14 +54,25 @@ class TransportTest : public ::testing::Test {
     return response;
   }
 
-  void post(std::string command, Json payload, bool blocked, Json headers = Json::object()) {
+  void post(std::string command, Json payload, bool blocked, Json headers = Json::object(),
+            std::string sender = "https://tarnwick.tw/", std::string webview = "main") {
     Json message = {{"cmd", command},
                     {"callback", 1},
                     {"error", 2},
                     {"payload", payload},
                     {"options", {{"headers", headers}, {"customProtocolIpcBlocked", blocked}}},
                     {std::string(page_api::kInvokeKeyField), kKey}};
-    m_transport.handle_posted_message("main", "main", dump_json(message), "https://tarnwick.tw/");
+    m_transport.handle_posted_message(webview, webview, dump_json(message), std::move(sender));
+  }
+
+  // Posts a call that answers with a body too large to travel inline; returns its data id.
+  std::string post_large(std::string webview = "main") {
+    const std::string big = "[\"" + std::string(9000, 'x') + "\"]";
+    post("plugin:test|text", {{"text", big}}, false, Json::object(), "https://tarnwick.tw/",
+         webview);
+    const std::string fetch = m_host.take_single_script();
+    const auto at = fetch.find(": \"", fetch.find(page_api::kChannelDataIdHeader)) + 3;
+    return fetch.substr(at, fetch.find('"', at) - at);
   }
 
   FakeBridgeHost m_host;
@@ -220,6 +231,60 @@ TEST_F(TransportTest, FullQueueRejectsTheCall) {
   EXPECT_EQ(m_host.take_single_script(),
             "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"channel data queue is full\");");
   EXPECT_EQ(m_queue.queued_bytes(), big.size());
+}
+
+// A posted call is judged by the address of the document that sent it, as the web view names
+// it; a message that no committed document sent is refused whatever it asks.
+TEST_F(TransportTest, MessageRouteJudgesTheSendingDocument) {
+  const std::string data_id = post_large();
+  struct Case {
+    std::string sender;
+    std::string command;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {"https://tarnwick.tw/quotes?x=1", "plugin:test|echo", true},
+      {"https://evil.example/", "plugin:test|echo", false},
+      {"https://tarnwick.tw.evil.example/", "plugin:test|echo", false},
+      {"", "plugin:test|echo", false},
+      {"", std::string(page_api::kChannelFetchFullName), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sender + " " + c.command);
+    m_service->ran.clear();
+    post(c.command, Json::object(), true, {{std::string(page_api::kChannelDataIdHeader), data_id}},
+         c.sender);
+    const std::string reply = m_host.take_single_script();
+    EXPECT_EQ(m_service->ran.size(), c.runs ? 1u : 0u);
+    if (!c.runs) {
+      EXPECT_EQ(reply, "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"Command " + c.command +
+                           " not allowed by ACL\");");
+    }
+  }
+  EXPECT_GT(m_queue.queued_bytes(), 0u);  // the refused fetch took nothing
+}
+
+// Queued bodies go to the document they were produced for and to no other.
+TEST_F(TransportTest, QueuedBodiesBelongToTheirDocument) {
+  const std::string data_id = post_large("main");
+  const Json headers = {{std::string(page_api::kChannelDataIdHeader), data_id}};
+  const std::string not_found =
+      "window[\"__TARNWICK_BRIDGE__\"].runCallback(2, \"data not found\");";
+
+  // Another web view asking for it, on either route, is told there is no such body.
+  post(std::string(page_api::kChannelFetchFullName), nullptr, true, headers,
+       "https://tarnwick.tw/mini", "mini");
+  EXPECT_EQ(m_host.take_single_script(), not_found);
+  auto endpoint = request("POST", "plugin%3A__channel__%7Cfetch", nullptr, "mini",
+                          {{std::string(page_api::kChannelDataIdHeader), data_id}});
+  ASSERT_TRUE(endpoint.has_value());
+  EXPECT_EQ(text_of(endpoint->body), "\"data not found\"");
+
+  // The next document of the same web view does not get it either.
+  m_host.commit("main");
+  post(std::string(page_api::kChannelFetchFullName), nullptr, true, headers);
+  EXPECT_EQ(m_host.take_single_script(), not_found);
+  EXPECT_GT(m_queue.queued_bytes(), 0u);
 }
 
 }  // namespace
