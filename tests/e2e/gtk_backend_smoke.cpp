@@ -137,6 +137,13 @@ class SmokePage : public WebViewDelegate {
                            bridge::EndpointResponder respond) override;
   void on_message_posted(std::string message, std::string document_url) override;
   void on_load_finished(std::string url) override;
+  bool on_network_error(std::string url) override {
+    say("event network-error " + url);
+    return false;
+  }
+  void on_reload_requested(bool bypass_cache) override {
+    say(bypass_cache ? "event reload bypass-cache" : "event reload");
+  }
 
  private:
   Smoke& m_smoke;
