@@ -83,18 +83,23 @@ class WebViewRouter : public WebViewDelegate {
 
   bool on_network_error(std::string url) override {
     NativeWebView* webview = m_application.native_webview(m_label);
-    if (webview == nullptr) return false;
+    if (webview == nullptr)
+      return false;
     std::optional<std::string> page = m_offline.on_network_error(url);
-    if (!page) return false;
-    if (!webview->show_html(std::move(*page))) return false;
-    std::fprintf(stderr, "tarnwick: cannot reach %s in window `%s`; offline page shown, next try in %d s\n",
+    if (!page)
+      return false;
+    if (!webview->show_html(std::move(*page)))
+      return false;
+    std::fprintf(stderr,
+                 "tarnwick: cannot reach %s in window `%s`; offline page shown, next try in %d s\n",
                  url.c_str(), m_label.c_str(), offline_retry_delay_seconds(m_offline.failures()));
     return true;
   }
 
   void on_reload_requested(bool bypass_cache) override {
     NativeWebView* webview = m_application.native_webview(m_label);
-    if (webview == nullptr) return;
+    if (webview == nullptr)
+      return;
     // On the offline page, reloading means trying the page the user wanted, now.
     if (m_offline.target()) {
       (void)webview->navigate(*m_offline.target());

@@ -18,7 +18,8 @@ constexpr std::string_view kOfflineDocumentUrl = "about:blank";
 
 int offline_retry_delay_seconds(int failures) {
   int delay = kFirstDelaySeconds;
-  for (int i = 1; i < failures && delay < kLongestDelaySeconds; ++i) delay *= 2;
+  for (int i = 1; i < failures && delay < kLongestDelaySeconds; ++i)
+    delay *= 2;
   return std::min(delay, kLongestDelaySeconds);
 }
 
@@ -32,22 +33,26 @@ Result<std::string> offline_page_html(std::string_view target_url, int delay_sec
 
 bool is_service_page(std::string_view url, const Url& frontend_base) {
   auto parsed = parse_url(url);
-  if (!parsed) return false;
+  if (!parsed)
+    return false;
   return parsed->scheme() == frontend_base.scheme() &&
          parsed->hostname() == frontend_base.hostname() && parsed->port() == frontend_base.port();
 }
 
 std::optional<std::string> OfflinePageState::on_network_error(std::string_view url) {
-  if (!is_service_page(url, m_frontend_base)) return std::nullopt;
+  if (!is_service_page(url, m_frontend_base))
+    return std::nullopt;
   auto html = offline_page_html(url, offline_retry_delay_seconds(m_failures + 1));
-  if (!html) return std::nullopt;
+  if (!html)
+    return std::nullopt;
   ++m_failures;
   m_target = std::string(url);
   return std::move(*html);
 }
 
 void OfflinePageState::on_load_finished(std::string_view url) {
-  if (url == kOfflineDocumentUrl && m_target) return;  // the offline page itself
+  if (url == kOfflineDocumentUrl && m_target)
+    return;  // the offline page itself
   m_target.reset();
   m_failures = 0;
 }

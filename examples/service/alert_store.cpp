@@ -11,13 +11,17 @@ namespace {
 constexpr double kHighestLevel = 1e7;
 
 Result<std::map<std::string, Alert, std::less<>>> alerts_from_json(const nlohmann::json& value) {
-  if (!value.is_object()) return fail("the file does not hold a JSON object");
-  if (value.size() > AlertStore::kMaxAlerts) return fail("the file holds too many alerts");
+  if (!value.is_object())
+    return fail("the file does not hold a JSON object");
+  if (value.size() > AlertStore::kMaxAlerts)
+    return fail("the file holds too many alerts");
   std::map<std::string, Alert, std::less<>> alerts;
   for (const auto& [code, body] : value.items()) {
-    if (!is_stock_code(code)) return fail("'" + code + "' is not a stock code");
+    if (!is_stock_code(code))
+      return fail("'" + code + "' is not a stock code");
     auto alert = alert_from_json(body);
-    if (!alert) return fail(code + ": " + alert.error());
+    if (!alert)
+      return fail(code + ": " + alert.error());
     alerts.emplace(code, std::move(*alert));
   }
   return alerts;
@@ -26,16 +30,19 @@ Result<std::map<std::string, Alert, std::less<>>> alerts_from_json(const nlohman
 }  // namespace
 
 bool is_stock_code(std::string_view code) {
-  if (code.empty() || code.size() > 12) return false;
+  if (code.empty() || code.size() > 12)
+    return false;
   for (char c : code) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!alnum) return false;
+    if (!alnum)
+      return false;
   }
   return true;
 }
 
 Result<Alert> alert_from_json(const nlohmann::json& body) {
-  if (!body.is_object()) return fail("expected {\"side\": \"above\" or \"below\", \"level\": a price}");
+  if (!body.is_object())
+    return fail("expected {\"side\": \"above\" or \"below\", \"level\": a price}");
   const auto side = body.find("side");
   if (side == body.end() || !side->is_string() ||
       (side->get_ref<const std::string&>() != "above" &&
@@ -43,7 +50,8 @@ Result<Alert> alert_from_json(const nlohmann::json& body) {
     return fail("side must be \"above\" or \"below\"");
   }
   const auto level = body.find("level");
-  if (level == body.end() || !level->is_number()) return fail("level must be a number");
+  if (level == body.end() || !level->is_number())
+    return fail("level must be a number");
   const double value = level->get<double>();
   if (!std::isfinite(value) || value <= 0 || value >= kHighestLevel) {
     return fail("level must be a price above 0 and below 10000000");
@@ -56,15 +64,17 @@ std::pair<std::unique_ptr<AlertStore>, std::optional<std::string>> AlertStore::o
   auto store = std::make_unique<AlertStore>();
   store->m_file = file;
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return {std::move(store), std::nullopt};
+  if (!std::filesystem::exists(file, error))
+    return {std::move(store), std::nullopt};
 
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   const nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
-  auto alerts = value.is_discarded() ? Result<std::map<std::string, Alert, std::less<>>>(
-                                           fail("the file is not JSON"))
-                                     : alerts_from_json(value);
+  auto alerts =
+      value.is_discarded()
+          ? Result<std::map<std::string, Alert, std::less<>>>(fail("the file is not JSON"))
+          : alerts_from_json(value);
   if (alerts) {
     store->m_alerts = std::move(*alerts);
     return {std::move(store), std::nullopt};
@@ -72,23 +82,27 @@ std::pair<std::unique_ptr<AlertStore>, std::optional<std::string>> AlertStore::o
   std::filesystem::path aside = file;
   aside += ".bad";
   std::filesystem::rename(file, aside, error);
-  std::string message = "the saved alerts in " + file.string() + " cannot be read (" +
-                        alerts.error() + "); ";
-  message += error ? "starting without them" : "moved to " + aside.string() + ", starting without them";
+  std::string message =
+      "the saved alerts in " + file.string() + " cannot be read (" + alerts.error() + "); ";
+  message +=
+      error ? "starting without them" : "moved to " + aside.string() + ", starting without them";
   return {std::move(store), message};
 }
 
 Result<Alert> AlertStore::set(std::string_view code, const nlohmann::json& body) {
-  if (!is_stock_code(code)) return fail("'" + std::string(code) + "' is not a stock code");
+  if (!is_stock_code(code))
+    return fail("'" + std::string(code) + "' is not a stock code");
   auto alert = alert_from_json(body);
-  if (!alert) return alert.take_error();
+  if (!alert)
+    return alert.take_error();
   std::lock_guard lock(m_mutex);
   auto found = m_alerts.find(code);
   if (found == m_alerts.end() && m_alerts.size() >= kMaxAlerts) {
     return fail("too many alerts (at most " + std::to_string(kMaxAlerts) + ")");
   }
   std::optional<Alert> before;
-  if (found != m_alerts.end()) before = found->second;
+  if (found != m_alerts.end())
+    before = found->second;
   m_alerts[std::string(code)] = *alert;
   if (auto saved = save_locked(); !saved) {
     if (before) {
@@ -104,7 +118,8 @@ Result<Alert> AlertStore::set(std::string_view code, const nlohmann::json& body)
 Result<bool> AlertStore::remove(std::string_view code) {
   std::lock_guard lock(m_mutex);
   auto found = m_alerts.find(code);
-  if (found == m_alerts.end()) return false;
+  if (found == m_alerts.end())
+    return false;
   const Alert before = found->second;
   m_alerts.erase(found);
   if (auto saved = save_locked(); !saved) {
@@ -124,7 +139,8 @@ nlohmann::json AlertStore::to_json() const {
 }
 
 Result<void> AlertStore::save_locked() const {
-  if (!m_file) return success();
+  if (!m_file)
+    return success();
   nlohmann::json all = nlohmann::json::object();
   for (const auto& [code, alert] : m_alerts) {
     all[code] = {{"side", alert.side}, {"level", alert.level}};
@@ -135,11 +151,13 @@ Result<void> AlertStore::save_locked() const {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << all.dump(2) << '\n';
     out.flush();
-    if (!out) return fail("cannot write " + temporary.string());
+    if (!out)
+      return fail("cannot write " + temporary.string());
   }
   std::error_code error;
   std::filesystem::rename(temporary, *m_file, error);
-  if (error) return fail("cannot replace " + m_file->string() + ": " + error.message());
+  if (error)
+    return fail("cannot replace " + m_file->string() + ": " + error.message());
   return success();
 }
 

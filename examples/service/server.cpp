@@ -117,7 +117,8 @@ class StandinServer {
         return fail("--data-dir " + m_options.data_dir.string() + ": " + error.message());
       }
       auto [store, problem] = AlertStore::open(m_options.data_dir / "alerts.json");
-      if (problem) std::cerr << "tarnwick_standin: " << *problem << std::endl;
+      if (problem)
+        std::cerr << "tarnwick_standin: " << *problem << std::endl;
       m_alerts = std::move(store);
     }
     for (const auto& [path, target] : m_options.overrides) {
@@ -231,7 +232,8 @@ class StandinServer {
   std::optional<int> forced_status(const std::string& path) {
     std::lock_guard lock(m_statuses_mutex);
     const auto found = m_statuses.find(path);
-    if (found == m_statuses.end()) return std::nullopt;
+    if (found == m_statuses.end())
+      return std::nullopt;
     return found->second;
   }
 

@@ -265,8 +265,7 @@ TEST(StandinAlertStore, AFileKeepsAlertsAcrossRunsAndABrokenOneIsSetAside) {
   {
     auto [store, problem] = AlertStore::open(file);
     EXPECT_FALSE(problem);
-    EXPECT_EQ(store->to_json(),
-              nlohmann::json({{"2317", {{"side", "above"}, {"level", 180.5}}}}));
+    EXPECT_EQ(store->to_json(), nlohmann::json({{"2317", {{"side", "above"}, {"level", 180.5}}}}));
   }
   for (const std::string broken : {"{", "[]", R"({"2317": {"side": "up", "level": 1}})"}) {
     std::ofstream(file, std::ios::trunc) << broken;

@@ -4,7 +4,6 @@
 #include <glib.h>
 
 #include <csignal>
-
 #include <utility>
 
 #include "platform/gtk/gtk_main_thread.h"
@@ -14,7 +13,8 @@ namespace tarnwick::gtk {
 GtkEventLoop::GtkEventLoop() : m_main_thread(std::this_thread::get_id()) {}
 
 GtkEventLoop::~GtkEventLoop() {
-  for (unsigned source : m_signal_sources) g_source_remove(source);
+  for (unsigned source : m_signal_sources)
+    g_source_remove(source);
   if (m_loop != nullptr) g_main_loop_unref(m_loop);
 }
 
@@ -32,7 +32,8 @@ int GtkEventLoop::stop_signal_callback(void* self) {
   auto* loop = static_cast<GtkEventLoop*>(self);
   // A copy: the handler may replace itself.
   std::function<void()> handler = loop->m_stop_request_handler;
-  if (handler) handler();
+  if (handler)
+    handler();
   return G_SOURCE_CONTINUE;
 }
 

@@ -48,7 +48,7 @@ class GtkEventLoop : public shell::EventLoop {
   GMainLoop* m_loop = nullptr;
   std::function<void()> m_on_ready;
   std::function<void()> m_stop_request_handler;  // main thread only
-  std::vector<unsigned> m_signal_sources;         // main thread only
+  std::vector<unsigned> m_signal_sources;        // main thread only
   std::optional<int> m_exit_code;
   bool m_ready = false;          // on_ready has run: tasks may run
   bool m_drain_pending = false;  // an idle source will drain the queue

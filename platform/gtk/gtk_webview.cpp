@@ -22,7 +22,8 @@ constexpr char kMessageHandler[] = "ipc";
 // broken connection. Cancelled loads (another navigation took over), policy decisions,
 // downloads, plug-ins and certificate problems are not.
 bool is_network_failure(const GError* error) {
-  if (error == nullptr) return false;
+  if (error == nullptr)
+    return false;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     return false;
@@ -222,8 +223,10 @@ void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavasc
 
 void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* self) {
   auto* webview = static_cast<GtkNativeWebView*>(self);
-  if (load_event == WEBKIT_LOAD_STARTED) webview->m_load_failed = false;
-  if (load_event != WEBKIT_LOAD_FINISHED) return;
+  if (load_event == WEBKIT_LOAD_STARTED)
+    webview->m_load_failed = false;
+  if (load_event != WEBKIT_LOAD_FINISHED)
+    return;
   if (webview->m_load_failed) {
     webview->m_load_failed = false;
     return;
@@ -235,15 +238,16 @@ int GtkNativeWebView::on_load_failed(WebKitWebView*, int, char* failing_uri, GEr
                                      void* self) {
   auto* webview = static_cast<GtkNativeWebView*>(self);
   webview->m_load_failed = true;
-  if (!is_network_failure(error)) return FALSE;
+  if (!is_network_failure(error))
+    return FALSE;
   // TRUE keeps the engine's own error page away: the shell shows its page instead.
   return webview->m_delegate.on_network_error(failing_uri != nullptr ? failing_uri : "") ? TRUE
                                                                                          : FALSE;
 }
 
 int GtkNativeWebView::on_key_press(GtkWidget*, GdkEventKey* event, void* self) {
-  const GdkModifierType modifiers = static_cast<GdkModifierType>(
-      event->state & gtk_accelerator_get_default_mod_mask());
+  const GdkModifierType modifiers =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   const guint key = gdk_keyval_to_lower(event->keyval);
   bool bypass_cache = false;
   if (key == GDK_KEY_F5 && (modifiers == 0 || modifiers == GDK_CONTROL_MASK)) {

@@ -75,7 +75,8 @@ bool HeadlessEventLoop::deliver_stop_request() {
     std::lock_guard lock(m_mutex);
     handler = m_stop_request_handler;
   }
-  if (!handler) return false;
+  if (!handler)
+    return false;
   return post(std::move(handler));
 }
 

@@ -7,11 +7,14 @@
 namespace tarnwick::shell {
 namespace {
 
-Url service() { return *parse_url("http://127.0.0.1:47615/"); }
+Url service() {
+  return *parse_url("http://127.0.0.1:47615/");
+}
 
 std::size_t count(const std::string& text, std::string_view part) {
   std::size_t found = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++found;
   return found;
 }
 
@@ -49,7 +52,8 @@ TEST(OfflinePage, OnlyServicePagesCount) {
       {"about:blank", false},
       {"not a url", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_service_page(c.url, service()), c.service) << c.url;
+  for (const auto& c : cases)
+    EXPECT_EQ(is_service_page(c.url, service()), c.service) << c.url;
 }
 
 TEST(OfflinePage, StateBacksOffUntilAPageLoads) {

@@ -24,8 +24,8 @@ TEST(CommandLine, AnswersVersionAndHelpOnlyAsTheFirstArgument) {
   EXPECT_NE(help->find(build::kServiceOrigin), std::string::npos);
 
   // Anything else starts the program as before.
-  for (const Args& args : {Args{}, Args{"-v"}, Args{"--versions"}, Args{"x", "--help"},
-                           Args{""}, Args{"--HELP"}}) {
+  for (const Args& args :
+       {Args{}, Args{"-v"}, Args{"--versions"}, Args{"x", "--help"}, Args{""}, Args{"--HELP"}}) {
     EXPECT_FALSE(informational_output(args)) << (args.empty() ? "(none)" : args.front());
   }
 }
