@@ -136,6 +136,8 @@ GtkNativeWebView::GtkNativeWebView(WebContexts& contexts, const shell::WebViewSp
       m_protocols(spec.custom_protocols.begin(), spec.custom_protocols.end()) {}
 
 GtkNativeWebView::~GtkNativeWebView() {
+  if (m_html_source != 0)
+    g_source_remove(m_html_source);
   if (m_content != nullptr) {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
@@ -162,6 +164,7 @@ std::string GtkNativeWebView::url() const {
 }
 
 Result<void> GtkNativeWebView::navigate(std::string url) {
+  m_pending_html.reset();  // the newer request wins
   webkit_web_view_load_uri(m_view, url.c_str());
   return success();
 }
@@ -176,9 +179,23 @@ Result<void> GtkNativeWebView::reload(bool bypass_cache) {
 }
 
 Result<void> GtkNativeWebView::show_html(std::string html) {
-  // No base address: the document is about:blank with an opaque origin.
-  webkit_web_view_load_html(m_view, html.c_str(), nullptr);
+  // Loaded from an idle callback, not here: the shell may call this from inside the engine's
+  // report of a failed load, which the engine finishes before a new load may start.
+  m_pending_html = std::move(html);
+  if (m_html_source == 0)
+    m_html_source = g_idle_add(&GtkNativeWebView::load_pending_html, this);
   return success();
+}
+
+int GtkNativeWebView::load_pending_html(void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  webview->m_html_source = 0;
+  if (webview->m_pending_html) {
+    // No base address: the document is about:blank with an opaque origin.
+    webkit_web_view_load_html(webview->m_view, webview->m_pending_html->c_str(), nullptr);
+    webview->m_pending_html.reset();
+  }
+  return G_SOURCE_REMOVE;
 }
 
 shell::PhysicalPosition GtkNativeWebView::position() const {

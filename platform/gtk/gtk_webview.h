@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -57,6 +58,7 @@ class GtkNativeWebView : public shell::NativeWebView {
   static int on_load_failed(WebKitWebView* view, int load_event, char* failing_uri, GError* error,
                             void* self);
   static int on_key_press(GtkWidget* widget, GdkEventKey* event, void* self);
+  static int load_pending_html(void* self);
 
   WebContexts& m_contexts;
   shell::WebViewDelegate& m_delegate;
@@ -64,6 +66,8 @@ class GtkNativeWebView : public shell::NativeWebView {
   WebKitWebView* m_view = nullptr;  // holds one reference of ours
   WebKitUserContentManager* m_content = nullptr;
   bool m_load_failed = false;  // the load under way failed: its "finished" is not a page
+  std::optional<std::string> m_pending_html;  // given to show_html, loaded from an idle
+  unsigned m_html_source = 0;                 // that idle callback, while pending
 };
 
 }  // namespace tarnwick::gtk
