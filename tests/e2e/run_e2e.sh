@@ -72,6 +72,7 @@ if [[ -n "${inner:-}" ]]; then
       "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
         >"$case_dir/tray_host.log" 2>&1 &
       host_pid=$!
+      export E2E_TRAY_HOST_PID=$host_pid
       for _ in $(seq 200); do
         grep -q '^ready' "$case_dir/tray_host.log" && break
         sleep 0.1
@@ -86,7 +87,8 @@ if [[ -n "${inner:-}" ]]; then
 
   # Lines of the web engine's own processes that are known and harmless here; each pattern
   # (grep -E) with why it is allowed. Anything else marked CRITICAL or WARNING by GLib fails
-  # the case.
+  # the case. None is needed today: with the private runtime folders and WebKit's DMA-BUF
+  # renderer off (see below) a healthy run prints none; add a line here only with its reason.
   allowed_warnings=(
   )
 
