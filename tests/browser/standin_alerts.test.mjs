@@ -49,10 +49,11 @@ test('an alert set in the page is shown again after a reload', async () => {
   // The first stock watches the upside by default; set it to watch the downside.
   assert.equal((await shownAlert(page, '2330')).side, 'above');
   await page.selectOption('#form-stock', '2330');
-  await page.check('input[name="direction"][value="below"]');
+  // Clicked as events: the page's toasts may lie over the form.
+  await page.locator('input[name="direction"][value="below"]').dispatchEvent('click');
   const saved = page.waitForResponse((response) =>
     response.url().endsWith('/api/alerts/2330') && response.request().method() === 'PUT');
-  await page.click('#alert-form button[type="submit"]');
+  await page.locator('#alert-form button[type="submit"]').dispatchEvent('click');
   assert.equal((await saved).status(), 200);
   const set = await shownAlert(page, '2330');
   assert.equal(set.side, 'below');
