@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -20,6 +21,7 @@
 #include "shell/modules/tray_module.h"
 #include "shell/modules/webview_module.h"
 #include "shell/modules/window_module.h"
+#include "shell/offline_page.h"
 #include "shell/window_events.h"
 #include "shell/window_spec.h"
 
@@ -33,10 +35,14 @@ constexpr std::size_t kMaxNamedDataFolders = 8;
 
 // Hands a web view's protocol requests and posted messages to the transport. The backend's
 // responder is always run on the main thread, whichever thread the command answers from.
+// Also decides what the window shows when its service page cannot be reached, and what the
+// reload keys do.
 class WebViewRouter : public WebViewDelegate {
  public:
   WebViewRouter(std::string label, Application& application)
-      : m_label(std::move(label)), m_application(application) {}
+      : m_label(std::move(label)),
+        m_application(application),
+        m_offline(application.context().frontend_base_url()) {}
 
   void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
                            bridge::EndpointResponder respond) override {
@@ -72,11 +78,39 @@ class WebViewRouter : public WebViewDelegate {
     m_application.document_committed(m_label);
   }
 
-  void on_load_finished(std::string url) override { (void)url; }
+  void on_load_finished(std::string url) override { m_offline.on_load_finished(url); }
+
+  bool on_network_error(std::string url) override {
+    NativeWebView* webview = m_application.native_webview(m_label);
+    if (webview == nullptr)
+      return false;
+    std::optional<std::string> page = m_offline.on_network_error(url);
+    if (!page)
+      return false;
+    if (!webview->show_html(std::move(*page)))
+      return false;
+    std::fprintf(stderr,
+                 "tarnwick: cannot reach %s in window `%s`; offline page shown, next try in %d s\n",
+                 url.c_str(), m_label.c_str(), offline_retry_delay_seconds(m_offline.failures()));
+    return true;
+  }
+
+  void on_reload_requested(bool bypass_cache) override {
+    NativeWebView* webview = m_application.native_webview(m_label);
+    if (webview == nullptr)
+      return;
+    // On the offline page, reloading means trying the page the user wanted, now.
+    if (m_offline.target()) {
+      (void)webview->navigate(*m_offline.target());
+      return;
+    }
+    (void)webview->reload(bypass_cache);
+  }
 
  private:
   std::string m_label;
   Application& m_application;
+  OfflinePageState m_offline;
 };
 
 // Hands a tray icon's events to the handlers the application gave with it.
@@ -207,7 +241,10 @@ Result<int> Application::run() {
   if (!m_state.compare_exchange_strong(expected, State::kRunning)) {
     return fail("the application has already run");
   }
+  // The session ends or the process is told to stop: end as the tray's exit item does.
+  m_platform.event_loop().set_stop_request_handler([this] { exit(0); });
   const int exit_code = m_platform.event_loop().run([this] { on_ready(); });
+  m_platform.event_loop().set_stop_request_handler(nullptr);
   m_state = State::kExiting;
   for (const auto& module : m_modules) module->on_exit();
   m_workers.join();
@@ -271,7 +308,9 @@ Result<std::optional<std::string>> Application::prepare_data_folder(
       return named.take_error();
   }
   const std::optional<std::string> local = m_platform.system_info().local_data_folder();
-  if (!local)
+  // A folder that is not absolute here (a relative path, or another system's path) would land
+  // in the working folder: the runtime's default location is used instead.
+  if (!local || !path_from_utf8(*local).is_absolute())
     return std::optional<std::string>();  // the runtime's own default location
   const std::string& identifier = m_context.configuration().identity.identifier;
   std::filesystem::path folder = path_from_utf8(*local) / path_from_utf8(identifier);

@@ -129,6 +129,12 @@ class EventLoop {
 
   // Whether the caller is on the main thread. Any thread.
   virtual bool is_main_thread() const = 0;
+
+  // The system asks the program to end: the session ends or the process is told to stop
+  // (SIGTERM, SIGINT, SIGHUP on Linux; the end of the session or a console close on Windows).
+  // The backend only wakes the loop; `handler` then runs on the main thread, as a task of the
+  // loop, and decides. Main thread, before run(); a later call replaces the handler.
+  virtual void set_stop_request_handler(std::function<void()> handler) = 0;
 };
 
 // ---- windows ------------------------------------------------------------------------------
@@ -308,8 +314,17 @@ class WebViewDelegate {
   // Reported before anything the new document posts or requests. The earlier document is gone,
   // with whatever it registered.
   virtual void on_document_committed(std::string url) = 0;
-  // The document at `url` finished loading.
+  // The document at `url` finished loading. A load that failed is not reported here.
   virtual void on_load_finished(std::string url) = 0;
+  // A main-frame load of `url` failed with a network error: the server could not be reached
+  // or the connection broke before an answer (an answer with an HTTP error status is a page
+  // like any other and finishes loading). A load cancelled by another navigation is not
+  // reported. Returns true when the shell shows a page of its own instead; the backend then
+  // keeps the engine's error page away.
+  virtual bool on_network_error(std::string url) = 0;
+  // The user pressed a reload key in the web view (F5 or Ctrl+R; with `bypass_cache`,
+  // Ctrl+Shift+R or Ctrl+F5). The shell decides what reloading means.
+  virtual void on_reload_requested(bool bypass_cache) = 0;
 };
 
 // One web view filling its window. Main thread only. The shell owns it and releases it before
@@ -322,6 +337,12 @@ class NativeWebView {
   // The address of the current document.
   virtual std::string url() const = 0;
   virtual Result<void> navigate(std::string url) = 0;
+  // Loads the current page again; `bypass_cache` revalidates nothing from the cache.
+  virtual Result<void> reload(bool bypass_cache) = 0;
+  // Replaces the current document with `html`, a document of the program's own. It gets an
+  // opaque origin and no address a page could load ("about:blank" as url()), so it is never
+  // a local page and nothing else can navigate to it.
+  virtual Result<void> show_html(std::string html) = 0;
   // Position inside the window and size, physical pixels.
   virtual PhysicalPosition position() const = 0;
   virtual PhysicalSize size() const = 0;

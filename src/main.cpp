@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/application_context.h"
 #include "shell/builder.h"
 #include "shell/platform.h"
 #include "shell/stack_thread.h"
+#include "src/command_line.h"
 #include "src/mini_window.h"
 #include "src/services.h"
 #include "src/tray.h"
@@ -41,8 +44,15 @@ tarnwick::config::ApplicationContext create_context_on_its_own_thread() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tarnwick;
+
+  // --version and --help answer before anything needs the display.
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (auto text = app::informational_output(args)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
 
   shell::Builder builder;
   for (auto& service : app::create_services()) builder.add_service(std::move(service));

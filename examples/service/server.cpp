@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "examples/service/alert_store.h"
 #include "examples/service/page_overrides.h"
 #include "examples/service/report_log.h"
 #include "examples/service/site_files.h"
@@ -91,6 +94,14 @@ std::optional<nlohmann::json> body_json(const httplib::Request& request) {
   return value;
 }
 
+// The page answered in place of a path that a test made fail with an HTTP error status. It
+// loads the report helper, so the test sees that the program showed it as sent.
+std::string error_page(int status) {
+  return "<!doctype html>\n<html lang=\"zh-Hant-TW\">\n<meta charset=\"utf-8\">\n<title>" +
+         std::to_string(status) + " 服務錯誤</title>\n<script src=\"/test/report.js\"></script>\n" +
+         "<h1>" + std::to_string(status) + " 服務錯誤</h1>\n<p>服務暫時無法處理這個要求。</p>\n";
+}
+
 class StandinServer {
  public:
   explicit StandinServer(StandinOptions options) : m_options(std::move(options)) {}
@@ -98,6 +109,19 @@ class StandinServer {
   httplib::Server& http() { return m_server; }
 
   Result<void> configure() {
+    if (m_options.data_dir.empty()) {
+      m_alerts = std::make_unique<AlertStore>();
+    } else {
+      std::error_code error;
+      std::filesystem::create_directories(m_options.data_dir, error);
+      if (error) {
+        return fail("--data-dir " + m_options.data_dir.string() + ": " + error.message());
+      }
+      auto [store, problem] = AlertStore::open(m_options.data_dir / "alerts.json");
+      if (problem)
+        std::cerr << "tarnwick_standin: " << *problem << std::endl;
+      m_alerts = std::move(store);
+    }
     for (const auto& [path, target] : m_options.overrides) {
       if (Result<void> added = m_overrides.set(path, target); !added) {
         return fail("--override " + path + "=" + target + ": " + added.error());
@@ -129,6 +153,8 @@ class StandinServer {
     add_report_routes();
     add_override_routes();
     m_server.Get("/__slow", handler(&StandinServer::slow_redirect));
+    add_alert_routes();
+    m_server.Post("/__status", handler(&StandinServer::set_status));
     m_server.Get(".*", handler(&StandinServer::serve_site));
     return success();
   }
@@ -153,6 +179,64 @@ class StandinServer {
     m_server.Get("/__overrides", handler(&StandinServer::list_overrides));
     m_server.Post("/__overrides", handler(&StandinServer::set_override));
     m_server.Post("/__overrides/clear", handler(&StandinServer::clear_overrides));
+  }
+
+  void add_alert_routes() {
+    m_server.Get("/api/alerts", [this](const httplib::Request&, httplib::Response& response) {
+      answer_json(response, 200, m_alerts->to_json());
+    });
+    m_server.Put(R"(/api/alerts/([^/]+))",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                   const std::optional<nlohmann::json> body = body_json(request);
+                   if (!body) {
+                     answer_error(response, 400, "the alert is not JSON");
+                     return;
+                   }
+                   Result<Alert> alert = m_alerts->set(request.matches[1].str(), *body);
+                   if (!alert) {
+                     answer_error(response, 400, alert.error());
+                     return;
+                   }
+                   answer_json(response, 200, {{"side", alert->side}, {"level", alert->level}});
+                 });
+    m_server.Delete(R"(/api/alerts/([^/]+))",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                      Result<bool> removed = m_alerts->remove(request.matches[1].str());
+                      if (!removed) {
+                        answer_error(response, 500, removed.error());
+                        return;
+                      }
+                      answer_json(response, 200, {{"removed", *removed}});
+                    });
+  }
+
+  void set_status(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<nlohmann::json> body = body_json(request);
+    if (!body || !body->is_object() || !body->contains("path") || !(*body)["path"].is_string()) {
+      answer_error(response, 400, "expected {\"path\": \"/\", \"status\": 500}");
+      return;
+    }
+    const std::string path = (*body)["path"].get<std::string>();
+    const auto status = body->find("status");
+    std::lock_guard lock(m_statuses_mutex);
+    if (status == body->end() || status->is_null()) {
+      m_statuses.erase(path);
+    } else if (status->is_number_integer() && status->get<int>() >= 400 &&
+               status->get<int>() <= 599) {
+      m_statuses[path] = status->get<int>();
+    } else {
+      answer_error(response, 400, "status must be an HTTP error status from 400 to 599");
+      return;
+    }
+    answer_json(response, 200, nlohmann::json{{"path", path}});
+  }
+
+  std::optional<int> forced_status(const std::string& path) {
+    std::lock_guard lock(m_statuses_mutex);
+    const auto found = m_statuses.find(path);
+    if (found == m_statuses.end())
+      return std::nullopt;
+    return found->second;
   }
 
   void add_report(const httplib::Request& request, httplib::Response& response) {
@@ -239,6 +323,11 @@ class StandinServer {
       response.status = 404;
       return;
     }
+    if (const std::optional<int> status = forced_status(request.path)) {
+      response.status = *status;
+      response.set_content(error_page(*status), "text/html; charset=utf-8");
+      return;
+    }
     std::string path = request.path;
     std::string query;
     const std::optional<PageOverride> page = m_overrides.find(request.path);
@@ -273,6 +362,9 @@ class StandinServer {
   httplib::Server m_server;
   ReportLog m_reports;
   PageOverrides m_overrides;
+  std::unique_ptr<AlertStore> m_alerts;
+  std::mutex m_statuses_mutex;
+  std::map<std::string, int> m_statuses;  // paths a test made fail, with their status
 };
 
 int run(const StandinOptions& options) {

@@ -70,7 +70,8 @@ Result<StandinOptions> parse_options(std::span<const std::string_view> args,
       options.log_requests = true;
       continue;
     }
-    if (name != "--port" && name != "--host" && name != "--root" && name != "--override") {
+    if (name != "--port" && name != "--host" && name != "--root" && name != "--data-dir" &&
+        name != "--override") {
       return fail("unknown option '" + std::string(args[i]) + "'");
     }
     if (!inline_value && i + 1 == args.size()) {
@@ -94,6 +95,11 @@ Result<StandinOptions> parse_options(std::span<const std::string_view> args,
         return fail("--root wants a folder");
       }
       options.root = std::filesystem::path(std::string(value));
+    } else if (name == "--data-dir") {
+      if (value.empty()) {
+        return fail("--data-dir wants a folder");
+      }
+      options.data_dir = std::filesystem::path(std::string(value));
     } else {
       const std::size_t equals = value.find('=');
       if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size()) {
@@ -114,10 +120,17 @@ Serves the stand-in pages of the Tarnwick web service on a loopback address.
   --port N               port to listen on (default 8765; 0 picks a free one)
   --host ADDR            loopback address to listen on (default 127.0.0.1)
   --root DIR             site folder to serve (default: the site folder beside the sources)
+  --data-dir DIR         keep the alerts set in the page in DIR/alerts.json, so they outlive a
+                         restart (default: in memory, for this run only)
   --override PATH=TARGET answer PATH with the test page TARGET, for example
                          --override /mini=/test/run.html?script=cookie-read
   --log                  print one line per request on standard error
   --help                 print this text
+
+Service API (used by the pages):
+  GET    /api/alerts         the alerts as {"<code>": {"side": "above"|"below", "level": N}}
+  PUT    /api/alerts/<code>  {"side": "above", "level": 612.5} sets the alert of one stock
+  DELETE /api/alerts/<code>  removes it
 
 Test API (used by the end-to-end tests):
   POST /__report            append the JSON body to the report list (also printed on stdout)
@@ -126,6 +139,8 @@ Test API (used by the end-to-end tests):
   GET  /__overrides         the page overrides as a JSON object
   POST /__overrides         {"path": "/", "target": "/test/links.html"}; no target removes it
   POST /__overrides/clear   remove every page override
+  POST /__status            {"path": "/", "status": 500} answers PATH with that error status and
+                            a small error page; no status goes back to the page itself
 )";
 }
 

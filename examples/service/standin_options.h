@@ -18,6 +18,8 @@ struct StandinOptions {
   std::string host = "127.0.0.1";  // a loopback address: 127.x.y.z, ::1 or localhost
   int port = kDefaultPort;         // 0 lets the system choose; the chosen port is printed
   std::filesystem::path root;      // the site folder
+  // The folder where the alerts set in the page are kept (alerts.json); empty: in memory only.
+  std::filesystem::path data_dir;
   bool log_requests = false;       // one line per request on standard error
   bool show_help = false;
   // Page path and target ("/", "/test/run.html?script=labels") of each --override.
@@ -25,7 +27,8 @@ struct StandinOptions {
 };
 
 // Reads the arguments after the program name. Options take their value as the next argument or
-// after "=": --port N, --host ADDR, --root DIR, --override PATH=TARGET; flags --log and --help.
+// after "=": --port N, --host ADDR, --root DIR, --data-dir DIR, --override PATH=TARGET; flags
+// --log and --help.
 // `default_root` is the site folder when --root is absent.
 Result<StandinOptions> parse_options(std::span<const std::string_view> args,
                                      const std::filesystem::path& default_root);

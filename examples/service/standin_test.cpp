@@ -1,5 +1,5 @@
-// Tests of the stand-in service's request-path checks, file lookup, report log, page overrides
-// and command line.
+// Tests of the stand-in service's request-path checks, file lookup, report log, page overrides,
+// alert store and command line.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/service/alert_store.h"
 #include "examples/service/page_overrides.h"
 #include "examples/service/report_log.h"
 #include "examples/service/site_files.h"
@@ -212,6 +213,72 @@ Result<StandinOptions> parse(std::vector<std::string_view> args) {
   return parse_options(args, "/default/site");
 }
 
+TEST(StandinAlertStore, AcceptsOnlyWellFormedAlertsAndChangesNothingOtherwise) {
+  AlertStore store;
+  ASSERT_TRUE(store.set("2330", {{"side", "above"}, {"level", 1050.5}}));
+  ASSERT_TRUE(store.set("00878", {{"side", "below"}, {"level", 21}}));
+  ASSERT_TRUE(store.set("2330", {{"side", "below"}, {"level", 990}}));  // replaces
+  const nlohmann::json expected = {{"2330", {{"side", "below"}, {"level", 990}}},
+                                   {"00878", {{"side", "below"}, {"level", 21}}}};
+  EXPECT_EQ(store.to_json(), expected);
+
+  const struct {
+    std::string code;
+    nlohmann::json body;
+  } bad[] = {
+      {"", {{"side", "above"}, {"level", 1}}},
+      {"23 30", {{"side", "above"}, {"level", 1}}},
+      {"../x", {{"side", "above"}, {"level", 1}}},
+      {"1234567890123", {{"side", "above"}, {"level", 1}}},
+      {"2330", {{"side", "sideways"}, {"level", 1}}},
+      {"2330", {{"level", 1}}},
+      {"2330", {{"side", "above"}, {"level", "1"}}},
+      {"2330", {{"side", "above"}, {"level", 0}}},
+      {"2330", {{"side", "above"}, {"level", -3}}},
+      {"2330", {{"side", "above"}, {"level", 1e9}}},
+      {"2330", nlohmann::json::array()},
+      {"2330", nullptr},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(store.set(c.code, c.body)) << c.code << " " << c.body.dump();
+  }
+  EXPECT_EQ(store.to_json(), expected);
+  Result<bool> removed = store.remove("2330");
+  ASSERT_TRUE(removed);
+  EXPECT_TRUE(*removed);
+  Result<bool> again = store.remove("2330");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(*again);
+}
+
+TEST(StandinAlertStore, AFileKeepsAlertsAcrossRunsAndABrokenOneIsSetAside) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("standin_alerts_test_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path file = folder / "alerts.json";
+  {
+    auto [store, problem] = AlertStore::open(file);
+    EXPECT_FALSE(problem);
+    ASSERT_TRUE(store->set("2317", {{"side", "above"}, {"level", 180.5}}));
+  }
+  {
+    auto [store, problem] = AlertStore::open(file);
+    EXPECT_FALSE(problem);
+    EXPECT_EQ(store->to_json(), nlohmann::json({{"2317", {{"side", "above"}, {"level", 180.5}}}}));
+  }
+  for (const std::string broken : {"{", "[]", R"({"2317": {"side": "up", "level": 1}})"}) {
+    std::ofstream(file, std::ios::trunc) << broken;
+    auto [store, problem] = AlertStore::open(file);
+    ASSERT_TRUE(problem) << broken;
+    EXPECT_NE(problem->find("alerts.json.bad"), std::string::npos) << *problem;
+    EXPECT_EQ(store->to_json(), nlohmann::json::object());
+    std::ifstream aside(folder / "alerts.json.bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), broken);  // nothing lost
+  }
+  fs::remove_all(folder);
+}
+
 TEST(StandinOptionsTest, DefaultsAndValues) {
   Result<StandinOptions> defaults = parse({});
   ASSERT_TRUE(defaults);
@@ -219,6 +286,8 @@ TEST(StandinOptionsTest, DefaultsAndValues) {
   EXPECT_EQ(defaults->port, 8765);
   EXPECT_EQ(defaults->root, "/default/site");
   EXPECT_FALSE(defaults->log_requests);
+  EXPECT_TRUE(defaults->data_dir.empty());
+  EXPECT_EQ(parse({"--data-dir=/var/lib/standin"})->data_dir, "/var/lib/standin");
 
   Result<StandinOptions> given =
       parse({"--port", "0", "--host=::1", "--root", "/srv/site", "--log", "--override",
@@ -255,6 +324,8 @@ TEST(StandinOptionsTest, RejectsBadCommandLines) {
       {"--host", "127.0.0.256"},
       {"--host", "::"},
       {"--root", ""},
+      {"--data-dir", ""},
+      {"--data-dir"},
       {"--override", "/mini"},
       {"--override", "=/test/run.html"},
       {"--override", "/mini="},

@@ -1,7 +1,9 @@
 #include "platform/gtk/gtk_event_loop.h"
 
+#include <glib-unix.h>
 #include <glib.h>
 
+#include <csignal>
 #include <utility>
 
 #include "platform/gtk/gtk_main_thread.h"
@@ -11,7 +13,28 @@ namespace tarnwick::gtk {
 GtkEventLoop::GtkEventLoop() : m_main_thread(std::this_thread::get_id()) {}
 
 GtkEventLoop::~GtkEventLoop() {
+  for (unsigned source : m_signal_sources)
+    g_source_remove(source);
   if (m_loop != nullptr) g_main_loop_unref(m_loop);
+}
+
+void GtkEventLoop::set_stop_request_handler(std::function<void()> handler) {
+  m_stop_request_handler = std::move(handler);
+  if (m_stop_request_handler && m_signal_sources.empty()) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+      m_signal_sources.push_back(
+          g_unix_signal_add(signal_number, &GtkEventLoop::stop_signal_callback, this));
+    }
+  }
+}
+
+int GtkEventLoop::stop_signal_callback(void* self) {
+  auto* loop = static_cast<GtkEventLoop*>(self);
+  // A copy: the handler may replace itself.
+  std::function<void()> handler = loop->m_stop_request_handler;
+  if (handler)
+    handler();
+  return G_SOURCE_CONTINUE;
 }
 
 int GtkEventLoop::run(std::function<void()> on_ready) {

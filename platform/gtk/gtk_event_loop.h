@@ -1,6 +1,8 @@
 // The gtk backend's event loop: a GLib main loop on the thread that calls run(). Tasks posted
 // from any thread wait in one queue that a single idle source drains on the main thread, so
-// they run in the order they were posted.
+// they run in the order they were posted. SIGTERM, SIGINT and SIGHUP are watched through the
+// loop (GLib's signal source: the signal handler only wakes the loop) once a stop-request
+// handler is set.
 #pragma once
 
 #include <deque>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "shell/platform.h"
 
@@ -27,8 +30,11 @@ class GtkEventLoop : public shell::EventLoop {
   bool post(std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
+  void set_stop_request_handler(std::function<void()> handler) override;
 
  private:
+  static int stop_signal_callback(void* self);
+
   // Schedules the drain on the main context when none is pending. Caller holds m_mutex.
   void schedule_drain_locked();
   // Runs the queued tasks, one at a time, until the queue is empty or an exit was requested.
@@ -41,6 +47,8 @@ class GtkEventLoop : public shell::EventLoop {
   std::thread::id m_main_thread;
   GMainLoop* m_loop = nullptr;
   std::function<void()> m_on_ready;
+  std::function<void()> m_stop_request_handler;  // main thread only
+  std::vector<unsigned> m_signal_sources;        // main thread only
   std::optional<int> m_exit_code;
   bool m_ready = false;          // on_ready has run: tasks may run
   bool m_drain_pending = false;  // an idle source will drain the queue

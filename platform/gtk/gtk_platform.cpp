@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_tray.h"
 #include "platform/gtk/gtk_webview.h"
@@ -12,8 +14,16 @@ namespace tarnwick::gtk {
 Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
   static bool initialised = false;
   if (!initialised) {
+    const char* x11 = g_getenv("DISPLAY");
+    const char* wayland = g_getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+      return fail(
+          "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset): run it in a desktop "
+          "session, or for a quick look under xvfb-run -a");
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
-      return fail("cannot open the display: GTK could not be initialised");
+      return fail("cannot open the display " + std::string(x11 != nullptr && *x11 ? x11 : wayland) +
+                  ": run it in a desktop session, or for a quick look under xvfb-run -a");
     }
     initialised = true;
   }

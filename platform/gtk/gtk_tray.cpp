@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/gtk/gtk_embedded_icon.h"
 #include "platform/gtk/gtk_menu_builder.h"
 #include "platform/gtk/gtk_runtime_folder.h"
 
@@ -89,6 +90,7 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
     return folder_path.take_error();
   const std::string icon_name = std::filesystem::path(*icon_file).stem().string();
 
+  watch_embedded_icons();  // for the library's fallback to an XEmbed tray
   tray->m_indicator =
       app_indicator_new_with_path(tray->m_name.c_str(), icon_name.c_str(),
                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder_path->c_str());

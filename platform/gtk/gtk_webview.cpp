@@ -18,6 +18,21 @@ namespace {
 // The name of the message handler behind window.ipc.
 constexpr char kMessageHandler[] = "ipc";
 
+// Whether a failed main-frame load is a network failure: no answer from the server, or a
+// broken connection. Cancelled loads (another navigation took over), policy decisions,
+// downloads, plug-ins and certificate problems are not.
+bool is_network_failure(const GError* error) {
+  if (error == nullptr)
+    return false;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    return false;
+  }
+  return error->domain != WEBKIT_POLICY_ERROR && error->domain != WEBKIT_PLUGIN_ERROR &&
+         error->domain != WEBKIT_DOWNLOAD_ERROR && error->domain != WEBKIT_JAVASCRIPT_ERROR &&
+         error->domain != G_TLS_ERROR;
+}
+
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   WebKitUserScript* script = webkit_user_script_new(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -104,6 +119,8 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
     webkit_web_view_set_background_color(webview->m_view, &clear);
   }
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), webview.get());
+  g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), webview.get());
+  g_signal_connect(view, "key-press-event", G_CALLBACK(&on_key_press), webview.get());
   contexts.add_view(webview->m_view, webview.get());
 
   window.set_content(view);
@@ -122,6 +139,8 @@ GtkNativeWebView::GtkNativeWebView(WebContexts& contexts, const shell::WebViewSp
       m_protocols(spec.custom_protocols.begin(), spec.custom_protocols.end()) {}
 
 GtkNativeWebView::~GtkNativeWebView() {
+  if (m_html_source != 0)
+    g_source_remove(m_html_source);
   if (m_content != nullptr) {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
@@ -148,8 +167,38 @@ std::string GtkNativeWebView::url() const {
 }
 
 Result<void> GtkNativeWebView::navigate(std::string url) {
+  m_pending_html.reset();  // the newer request wins
   webkit_web_view_load_uri(m_view, url.c_str());
   return success();
+}
+
+Result<void> GtkNativeWebView::reload(bool bypass_cache) {
+  if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(m_view);
+  } else {
+    webkit_web_view_reload(m_view);
+  }
+  return success();
+}
+
+Result<void> GtkNativeWebView::show_html(std::string html) {
+  // Loaded from an idle callback, not here: the shell may call this from inside the engine's
+  // report of a failed load, which the engine finishes before a new load may start.
+  m_pending_html = std::move(html);
+  if (m_html_source == 0)
+    m_html_source = g_idle_add(&GtkNativeWebView::load_pending_html, this);
+  return success();
+}
+
+int GtkNativeWebView::load_pending_html(void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  webview->m_html_source = 0;
+  if (webview->m_pending_html) {
+    // No base address: the document is about:blank with an opaque origin.
+    webkit_web_view_load_html(webview->m_view, webview->m_pending_html->c_str(), nullptr);
+    webview->m_pending_html.reset();
+  }
+  return G_SOURCE_REMOVE;
 }
 
 shell::PhysicalPosition GtkNativeWebView::position() const {
@@ -196,6 +245,8 @@ void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavasc
 
 void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* self) {
   auto* webview = static_cast<GtkNativeWebView*>(self);
+  if (load_event == WEBKIT_LOAD_STARTED)
+    webview->m_load_failed = false;
   if (load_event == WEBKIT_LOAD_COMMITTED) {
     webview->m_committed_url = webview->url();
     webview->m_delegate.on_document_committed(webview->m_committed_url);
@@ -203,7 +254,39 @@ void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* sel
   }
   if (load_event != WEBKIT_LOAD_FINISHED)
     return;
+  if (webview->m_load_failed) {
+    webview->m_load_failed = false;
+    return;
+  }
   webview->m_delegate.on_load_finished(webview->url());
+}
+
+int GtkNativeWebView::on_load_failed(WebKitWebView*, int, char* failing_uri, GError* error,
+                                     void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  webview->m_load_failed = true;
+  if (!is_network_failure(error))
+    return FALSE;
+  // TRUE keeps the engine's own error page away: the shell shows its page instead.
+  return webview->m_delegate.on_network_error(failing_uri != nullptr ? failing_uri : "") ? TRUE
+                                                                                         : FALSE;
+}
+
+int GtkNativeWebView::on_key_press(GtkWidget*, GdkEventKey* event, void* self) {
+  const GdkModifierType modifiers =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  bool bypass_cache = false;
+  if (key == GDK_KEY_F5 && (modifiers == 0 || modifiers == GDK_CONTROL_MASK)) {
+    bypass_cache = modifiers == GDK_CONTROL_MASK;
+  } else if (key == GDK_KEY_r &&
+             (modifiers == GDK_CONTROL_MASK || modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK))) {
+    bypass_cache = (modifiers & GDK_SHIFT_MASK) != 0;
+  } else {
+    return FALSE;  // the page has the key
+  }
+  static_cast<GtkNativeWebView*>(self)->m_delegate.on_reload_requested(bypass_cache);
+  return TRUE;
 }
 
 }  // namespace tarnwick::gtk

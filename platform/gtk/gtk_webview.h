@@ -1,9 +1,11 @@
 // The web view of a gtk window: a WebKitWebView filling its GtkWindow. It injects the page
 // scripts, defines window.ipc for the posted-message route, and hands custom-protocol requests,
-// posted messages and finished loads to its delegate.
+// posted messages, finished loads, main-frame network errors and the reload keys (F5, Ctrl+R,
+// Ctrl+Shift+R, Ctrl+F5) to its delegate.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +16,8 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
+typedef struct _GError GError;
+typedef struct _GdkEventKey GdkEventKey;
 
 namespace tarnwick::gtk {
 
@@ -36,6 +40,8 @@ class GtkNativeWebView : public shell::NativeWebView {
   void evaluate_script(std::string script) override;
   std::string url() const override;
   Result<void> navigate(std::string url) override;
+  Result<void> reload(bool bypass_cache) override;
+  Result<void> show_html(std::string html) override;
   shell::PhysicalPosition position() const override;
   shell::PhysicalSize size() const override;
 
@@ -49,6 +55,10 @@ class GtkNativeWebView : public shell::NativeWebView {
   static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
                                 void* self);
   static void on_load_changed(WebKitWebView* view, int load_event, void* self);
+  static int on_load_failed(WebKitWebView* view, int load_event, char* failing_uri, GError* error,
+                            void* self);
+  static int on_key_press(GtkWidget* widget, GdkEventKey* event, void* self);
+  static int load_pending_html(void* self);
 
   WebContexts& m_contexts;
   shell::WebViewDelegate& m_delegate;
@@ -56,6 +66,9 @@ class GtkNativeWebView : public shell::NativeWebView {
   std::string m_committed_url;      // of the main frame's current document; empty before the first
   WebKitWebView* m_view = nullptr;  // holds one reference of ours
   WebKitUserContentManager* m_content = nullptr;
+  bool m_load_failed = false;  // the load under way failed: its "finished" is not a page
+  std::optional<std::string> m_pending_html;  // given to show_html, loaded from an idle
+  unsigned m_html_source = 0;                 // that idle callback, while pending
 };
 
 }  // namespace tarnwick::gtk

@@ -64,6 +64,22 @@ bool HeadlessEventLoop::is_main_thread() const {
   return std::this_thread::get_id() == m_main_thread;
 }
 
+void HeadlessEventLoop::set_stop_request_handler(std::function<void()> handler) {
+  std::lock_guard lock(m_mutex);
+  m_stop_request_handler = std::move(handler);
+}
+
+bool HeadlessEventLoop::deliver_stop_request() {
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(m_mutex);
+    handler = m_stop_request_handler;
+  }
+  if (!handler)
+    return false;
+  return post(std::move(handler));
+}
+
 std::size_t HeadlessEventLoop::run_until_idle() {
   {
     std::lock_guard lock(m_mutex);

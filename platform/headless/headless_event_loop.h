@@ -29,6 +29,11 @@ class HeadlessEventLoop : public shell::EventLoop {
   bool post(std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
+  void set_stop_request_handler(std::function<void()> handler) override;
+
+  // The system asks the program to end, as a signal would: queues the stop-request handler as
+  // a task. Any thread. Returns false when no handler is set or the loop has stopped.
+  bool deliver_stop_request();
 
   // Runs queued tasks, and the tasks they queue, until the queue is empty; returns how many
   // ran. Does nothing once the loop has stopped.
@@ -47,6 +52,7 @@ class HeadlessEventLoop : public shell::EventLoop {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_tasks;
+  std::function<void()> m_stop_request_handler;
   std::optional<int> m_exit_code;
   bool m_stopped = false;
   std::thread::id m_main_thread;

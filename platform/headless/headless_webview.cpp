@@ -27,6 +27,18 @@ Result<void> HeadlessWebView::navigate(std::string url) {
   return success();
 }
 
+Result<void> HeadlessWebView::reload(bool bypass_cache) {
+  ++m_reloads;
+  m_last_reload_bypassed_cache = bypass_cache;
+  return success();
+}
+
+Result<void> HeadlessWebView::show_html(std::string html) {
+  m_shown_html.push_back(std::move(html));
+  m_url = "about:blank";
+  return success();
+}
+
 shell::PhysicalSize HeadlessWebView::size() const { return m_window.inner_size(); }
 
 void HeadlessWebView::send_request(bridge::EndpointRequest request,
@@ -52,5 +64,13 @@ void HeadlessWebView::commit_load() {
 }
 
 void HeadlessWebView::finish_load() { m_delegate.on_load_finished(m_url); }
+
+bool HeadlessWebView::fail_load(std::string url) {
+  return m_delegate.on_network_error(std::move(url));
+}
+
+void HeadlessWebView::press_reload_key(bool bypass_cache) {
+  m_delegate.on_reload_requested(bypass_cache);
+}
 
 }  // namespace tarnwick::headless

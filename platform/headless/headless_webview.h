@@ -26,6 +26,8 @@ class HeadlessWebView : public shell::NativeWebView {
   void evaluate_script(std::string script) override;
   std::string url() const override { return m_url; }
   Result<void> navigate(std::string url) override;
+  Result<void> reload(bool bypass_cache) override;
+  Result<void> show_html(std::string html) override;
   shell::PhysicalPosition position() const override { return {0, 0}; }
   shell::PhysicalSize size() const override;
 
@@ -51,6 +53,16 @@ class HeadlessWebView : public shell::NativeWebView {
   const std::string& committed_url() const { return m_committed_url; }
   // The current document finishes loading.
   void finish_load();
+  // Loading `url` in the main frame fails with a network error, as a navigation to it would
+  // when the server cannot be reached; returns what the delegate answered.
+  bool fail_load(std::string url);
+  // The user presses a reload key.
+  void press_reload_key(bool bypass_cache);
+  // The documents given to show_html, in order; url() is "about:blank" after each.
+  const std::vector<std::string>& shown_html() const { return m_shown_html; }
+  // How many reloads were asked for, and whether the last bypassed the cache.
+  int reload_count() const { return m_reloads; }
+  bool last_reload_bypassed_cache() const { return m_last_reload_bypassed_cache; }
 
  private:
   HeadlessPlatform& m_platform;
@@ -61,6 +73,9 @@ class HeadlessWebView : public shell::NativeWebView {
   std::string m_committed_url;
   std::vector<std::string> m_history;
   std::vector<std::string> m_evaluated;
+  std::vector<std::string> m_shown_html;
+  int m_reloads = 0;
+  bool m_last_reload_bypassed_cache = false;
 };
 
 }  // namespace tarnwick::headless

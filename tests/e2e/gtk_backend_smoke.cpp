@@ -140,6 +140,13 @@ class SmokePage : public WebViewDelegate {
   void on_message_posted(std::string message, std::string document_url) override;
   void on_document_committed(std::string url) override { m_committed = std::move(url); }
   void on_load_finished(std::string url) override;
+  bool on_network_error(std::string url) override {
+    say("event network-error " + url);
+    return false;
+  }
+  void on_reload_requested(bool bypass_cache) override {
+    say(bypass_cache ? "event reload bypass-cache" : "event reload");
+  }
 
  private:
   Smoke& m_smoke;

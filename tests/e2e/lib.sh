@@ -7,8 +7,9 @@
 # when anything failed. `skip "why"` ends it as skipped. Programs started here are stopped when
 # the case ends.
 #
-# The environment: DISPLAY and the session bus are set; HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR
-# are folders of this case; E2E_CASE_DIR is where artefacts go; E2E_BUILD_DIR and
+# The environment: DISPLAY and the session bus are set; HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR,
+# XDG_CACHE_HOME and XDG_CONFIG_HOME are short private folders of this case (under /tmp, not
+# under the build tree, and gone after the run); E2E_CASE_DIR is where artefacts go; E2E_BUILD_DIR and
 # E2E_SOURCE_DIR are the build and source trees; E2E_NOTIFICATIONS is the file in which the
 # notification server writes one JSON line per notification.
 
@@ -128,11 +129,12 @@ wait_exit() {
 }
 
 # start_standin [ARGS...]: starts the stand-in service on $E2E_STANDIN_PORT (0: any port) and
-# sets STANDIN_URL ("http://127.0.0.1:PORT"). Skips the case when it is not built.
+# sets STANDIN_URL ("http://127.0.0.1:PORT") and STANDIN_PID. Skips the case when it is not built.
 start_standin() {
   local binary="$E2E_BUILD_DIR/examples/service/tarnwick_standin"
   [[ -x "$binary" ]] || skip "the stand-in service is not built"
   start_program standin "$binary" --port "${E2E_STANDIN_PORT:-0}" "$@"
+  STANDIN_PID=$PROGRAM_PID
   wait_for_line "$E2E_CASE_DIR/standin.out" 'serving .* on http://' 10 ||
     abort "the stand-in service did not start: $(cat "$E2E_CASE_DIR/standin.err")"
   STANDIN_URL=$(grep -oE 'http://[^ ]+' "$E2E_CASE_DIR/standin.out" | head -n 1)
@@ -208,6 +210,16 @@ window_painted() {
   local colours
   colours=$(import -window "$1" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null)
   [[ -n "$colours" ]] && ((colours > 2))
+}
+
+# press_keys WID KEY...: gives the window the focus and types each key (xdotool names, e.g. F5,
+# ctrl+r, ctrl+shift+r) into it as the keyboard would.
+press_keys() {
+  local wid=$1
+  shift
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  local key
+  for key in "$@"; do xdotool key --clearmodifiers "$key"; done
 }
 
 # active_window: the id of the window that has the focus.

@@ -23,6 +23,7 @@ while (($#)); do
     --artefacts) artefacts=$2; shift 2 ;;
     --standin-port) standin_port=$2; shift 2 ;;
     --inner) inner=1; shift ;;
+    --run-root) run_root=$2; shift 2 ;;
     -*) echo "run_e2e.sh: unknown option $1" >&2; exit 2 ;;
     *) cases+=("$1"); shift ;;
   esac
@@ -55,12 +56,15 @@ if [[ -n "${inner:-}" ]]; then
   if ((${#cases[@]} == 0)); then
     for file in "$here"/cases/*.sh; do cases+=("$(basename "$file" .sh)"); done
   fi
-  # run_case NAME FILE CASE_DIR: runs one case in its own session: its own home, data and runtime
-  # folders and a fresh tray host. Its output goes to CASE_DIR/case.log; returns its status.
+  # run_case NAME FILE CASE_DIR HOME_DIR: runs one case in its own session: its own home,
+  # data, cache, config and runtime folders (short ones, under the run's private folder: the
+  # web engine makes Unix sockets in the runtime folder, whose paths may not exceed 107 bytes)
+  # and a fresh tray host. Its output goes to CASE_DIR/case.log; returns its status.
   run_case() {
-    local name=$1 file=$2 case_dir=$3
+    local name=$1 file=$2 case_dir=$3 private=$4
     (
-      export HOME="$case_dir/home" XDG_DATA_HOME="$case_dir/data" XDG_RUNTIME_DIR="$case_dir/run"
+      export HOME="$private/home" XDG_DATA_HOME="$private/data" XDG_RUNTIME_DIR="$private/run"
+      export XDG_CACHE_HOME="$private/cache" XDG_CONFIG_HOME="$private/config"
       export E2E_CASE="$name" E2E_CASE_DIR="$case_dir" E2E_BUILD_DIR="$build_dir"
       export E2E_SOURCE_DIR="$(cd "$here/../.." && pwd)" E2E_STANDIN_PORT="$standin_port"
       export E2E_NOTIFICATIONS="$case_dir/notifications.jsonl"
@@ -68,6 +72,7 @@ if [[ -n "${inner:-}" ]]; then
       "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
         >"$case_dir/tray_host.log" 2>&1 &
       host_pid=$!
+      export E2E_TRAY_HOST_PID=$host_pid
       for _ in $(seq 200); do
         grep -q '^ready' "$case_dir/tray_host.log" && break
         sleep 0.1
@@ -80,30 +85,69 @@ if [[ -n "${inner:-}" ]]; then
     ) >"$case_dir/case.log" 2>&1
   }
 
-  passed=0 failed=0 skipped=0
+  # Lines of the web engine's own processes that are known and harmless here; each pattern
+  # (grep -E) with why it is allowed. Anything else marked CRITICAL or WARNING by GLib fails
+  # the case. None is needed today: with the private runtime folders and WebKit's DMA-BUF
+  # renderer off (see below) a healthy run prints none; add a line here only with its reason.
+  allowed_warnings=(
+  )
+
+  # output_is_clean CASE_DIR: no program of the case (its *.err files) printed a GLib or GTK
+  # CRITICAL or WARNING line other than the allowed ones; prints the offending lines.
+  output_is_clean() {
+    local found
+    found=$(cat "$1"/*.err 2>/dev/null | grep -E -- '-(CRITICAL|WARNING) \*\*' || true)
+    local pattern
+    for pattern in "${allowed_warnings[@]}"; do
+      [[ -n "$found" ]] || break
+      found=$(grep -vE -- "$pattern" <<<"$found" || true)
+    done
+    [[ -z "$found" ]] && return 0
+    {
+      echo "GLib/GTK warnings in the program's output:"
+      sed 's/^/    /' <<<"$found"
+    } >>"$1/case.log"
+    return 1
+  }
+
+  # fresh_private_folders DIR: empties DIR and makes the case's folders in it.
+  fresh_private_folders() {
+    rm -rf "$1"
+    mkdir -p "$1/home" "$1/data" "$1/run" "$1/cache" "$1/config"
+    chmod 700 "$1" "$1/run"
+  }
+
+  passed=0 failed=0 skipped=0 index=0
   for name in "${cases[@]}"; do
     file="$here/cases/$name.sh"
     case_dir="$artefacts/$name"
-    mkdir -p "$case_dir/home" "$case_dir/data" "$case_dir/run"
-    chmod 700 "$case_dir/run"
+    private="$run_root/$((++index))"
+    mkdir -p "$case_dir"
+    fresh_private_folders "$private"
     if [[ ! -f "$file" ]]; then
       echo "e2e: $name FAILED (no such case)"
       ((failed++))
       continue
     fi
     started_at=$(date +%s%N)
-    run_case "$name" "$file" "$case_dir"
+    run_case "$name" "$file" "$case_dir" "$private"
     status=$?
+    if ((status == 0)) && ! output_is_clean "$case_dir"; then
+      echo "FAIL the program printed GLib/GTK warnings (see above)" >>"$case_dir/case.log"
+      status=1
+    fi
     if ((status != 0 && status != 77)); then
       # A desktop session on a loaded machine now and then loses a start-up race that is not the
       # program's (seen: the tray library getting no bus connection). One more try, in fresh
       # folders; the first log is kept and the retry is said in the summary line.
       mv "$case_dir/case.log" "$case_dir/case.first-try.log"
-      rm -rf "$case_dir/home" "$case_dir/data" "$case_dir/run"
-      mkdir -p "$case_dir/home" "$case_dir/data" "$case_dir/run"
-      chmod 700 "$case_dir/run"
-      run_case "$name" "$file" "$case_dir"
+      fresh_private_folders "$private"
+      run_case "$name" "$file" "$case_dir" "$private"
       status=$?
+      if ((status == 0)) && ! output_is_clean "$case_dir"; then
+        echo "FAIL the program printed GLib/GTK warnings (see above)" >>"$case_dir/case.log"
+        status=1
+      fi
       ((status == 0)) && retried=" on the second try; see case.first-try.log" || retried=""
     else
       retried=""
@@ -141,6 +185,27 @@ fi
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
 
+# The run's own short, private folders: home, runtime, cache, config and data folders for the X
+# server, the session bus and all it starts, and one set per case beneath. Nothing depends on
+# where the checkout lives, and nothing touches the invoking user's folders.
+run_root=$(mktemp -d /tmp/tw-e2e.XXXXXX) || {
+  echo "e2e: cannot make a private folder under /tmp"
+  echo "e2e: 0 passed, 1 failed"
+  exit 1
+}
+chmod 700 "$run_root"
+mkdir -p "$run_root/session/home" "$run_root/session/run" "$run_root/session/cache" \
+  "$run_root/session/config" "$run_root/session/data"
+chmod 700 "$run_root/session/run"
+export HOME="$run_root/session/home" XDG_RUNTIME_DIR="$run_root/session/run"
+export XDG_CACHE_HOME="$run_root/session/cache" XDG_CONFIG_HOME="$run_root/session/config"
+export XDG_DATA_HOME="$run_root/session/data"
+cleanup() {
+  [[ -n "${xvfb_pid:-}" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  rm -rf "$run_root"
+}
+trap cleanup EXIT
+
 # A display number nobody uses; Xvfb itself refuses a taken one, so try again on failure.
 xvfb_pid=""
 for display_number in $(seq 90 140); do
@@ -162,14 +227,15 @@ if [[ -z "$xvfb_pid" ]]; then
   echo "e2e: 0 passed, 1 failed"
   exit 1
 fi
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
 
 export DISPLAY=":$display_number"
-# No accessibility bus: nothing here reads it, and starting it costs time.
+# The accessibility bus stays off in the cases: nothing in them reads it, and starting it for
+# every case costs time. One case (app_session_end) turns it on and runs the program with it,
+# as a user of assistive technology does.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 # Xvfb has no GPU: WebKit's DMA-BUF renderer falls back slowly there, and a page that composites
 # (the service's root page does) takes several times longer to paint its first frame.
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 echo "e2e: display $DISPLAY, artefacts in $artefacts"
 dbus-run-session -- "$0" --inner --build-dir "$build_dir" --artefacts "$artefacts" \
-  --standin-port "$standin_port" "${cases[@]}" 2>"$artefacts/session.log"
+  --standin-port "$standin_port" --run-root "$run_root" "${cases[@]}" 2>"$artefacts/session.log"

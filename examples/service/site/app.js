@@ -69,6 +69,32 @@ function setAlert(entry, side, level) {
   entry.alert = { side, level, state: "watching" };
   renderAlert(entry);
   updateSummary();
+  saveAlert(entry.stock.code, side, level);
+}
+
+// The service keeps the alerts the user sets, so a reload shows them again.
+function saveAlert(code, side, level) {
+  fetch(`/api/alerts/${encodeURIComponent(code)}`, {
+    method: "PUT",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ side, level }),
+  })
+    .then((response) => {
+      if (!response.ok) throw new Error(`status ${response.status}`);
+    })
+    .catch(() => showToast("提醒未同步", "無法儲存到服務，重新整理後將不會保留", "flat"));
+}
+
+// The alerts saved earlier, by stock code; none when the service cannot tell.
+async function loadSavedAlerts() {
+  try {
+    const response = await fetch("/api/alerts", { cache: "no-store" });
+    if (!response.ok) return {};
+    const saved = await response.json();
+    return saved && typeof saved === "object" ? saved : {};
+  } catch {
+    return {};
+  }
 }
 
 // ---- rendering ----------------------------------------------------------------------------------
@@ -326,7 +352,8 @@ function tick(feed) {
   $("updated-at").textContent = time;
 }
 
-function start() {
+async function start() {
+  const saved = await loadSavedAlerts();
   const feed = createFeed(tick);
   const body = $("watchlist").tBodies[0];
   feed.stocks.forEach((stock, i) => {
@@ -335,6 +362,10 @@ function start() {
     const side = i % 2 === 0 ? "above" : "below";
     const entry = { stock, cells, alert: null, lastPrice: undefined };
     entry.alert = { side, level: suggestedLevel(stock, side, 0.004 + 0.0012 * i), state: "watching" };
+    const kept = saved[stock.code];
+    if (kept && (kept.side === "above" || kept.side === "below") && kept.level > 0) {
+      entry.alert = { side: kept.side, level: kept.level, state: "watching" };
+    }
     rows.set(stock.code, entry);
   });
   $("edition").textContent = isDesktop ? "桌面版" : "網頁版";

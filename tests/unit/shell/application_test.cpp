@@ -348,6 +348,71 @@ TEST(ApplicationBridge, APostedMessageIsAnsweredWithAScriptInTheSameWebView) {
   EXPECT_TRUE(page->evaluated_scripts().empty());
 }
 
+// ---- the service out of reach, reload keys, stop requests ---------------------------------
+
+TEST(ApplicationOffline, AnUnreachableServicePageBecomesTheOfflinePageWithoutGrants) {
+  HeadlessPlatform platform;
+  int handled_calls = 0;
+  Builder builder;
+  builder.set_command_handler([&](AppHandle, bridge::CommandCall& call) {
+    ++handled_calls;
+    call.responder.resolve(nullptr);
+    return true;
+  });
+  auto app = testing::build_or_die(builder, platform);
+  ASSERT_TRUE(app->handle().create_window(config::main_window_entry()));
+  headless::HeadlessWebView* page = platform.webview("main");
+  const std::string target = app->context().frontend_base_url().href() + "alerts?x=1";
+
+  // Another site's failure keeps the engine's own error page.
+  EXPECT_FALSE(page->fail_load("https://example.com/"));
+  EXPECT_TRUE(page->shown_html().empty());
+
+  ASSERT_TRUE(page->fail_load(target));
+  ASSERT_EQ(page->shown_html().size(), 1u);
+  EXPECT_NE(page->shown_html()[0].find("重試"), std::string::npos);
+  EXPECT_EQ(page->url(), "about:blank");
+  page->finish_load();
+
+  // The offline document may not call anything, even with the right key.
+  page->clear_evaluated_scripts();
+  bridge::Json message = {{"cmd", "open_mini_window"},
+                          {"callback", 1},
+                          {"error", 2},
+                          {"payload", bridge::Json::object()},
+                          {"options", bridge::Json::object()},
+                          {std::string(page_api::kInvokeKeyField), app->invoke_key()}};
+  page->post_message(message.dump());
+  platform.loop().run_until_idle();
+  EXPECT_EQ(handled_calls, 0);
+
+  // A reload key there tries the wanted page at once; once it loads, reload keys reload.
+  page->press_reload_key(false);
+  EXPECT_EQ(page->history().back(), target);
+  EXPECT_EQ(page->reload_count(), 0);
+  page->finish_load();
+  page->press_reload_key(true);
+  EXPECT_EQ(page->reload_count(), 1);
+  EXPECT_TRUE(page->last_reload_bypassed_cache());
+}
+
+TEST(ApplicationExit, AStopRequestFromTheSystemEndsTheProgramAsTheExitItemDoes) {
+  HeadlessPlatform platform;
+  Builder builder;
+  builder.set_setup_hook([&](AppHandle app) -> Result<void> {
+    EXPECT_TRUE(app.create_window(mini_entry()));
+    EXPECT_TRUE(platform.loop().deliver_stop_request());
+    return success();
+  });
+  auto app = testing::build_or_die(builder, platform);
+  auto result = app->run();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(*result, 0);
+  EXPECT_TRUE(platform.windows().empty());
+  // After the run nobody listens any more.
+  EXPECT_FALSE(platform.loop().deliver_stop_request());
+}
+
 // Registers a page listener for `event` from the web view `label`, through the bridge.
 void listen(Application& app, HeadlessPlatform& platform, const std::string& label,
             std::string_view event) {
