@@ -6,9 +6,11 @@
 # notification, no mini window. Then the service page arrives.
 
 service="http://127.0.0.1:$E2E_STANDIN_PORT"
-slow="$service/__slow?ms=4000&to=/test/landed.html"
 # encode TEXT: TEXT as a query parameter value.
 encode() { jq -rn --arg v "$1" '$v | @uri'; }
+# A redirect at once, then four seconds of waiting: the web view already shows the service's
+# address while the navigation is still in flight.
+slow="$service/__slow?ms=0&to=$(encode "/__slow?ms=4000&to=/test/landed.html")"
 race="http://localhost:$E2E_STANDIN_PORT/test/posted-race.html?calls=20&to=$(encode "$slow")"
 start_tarnwick --override "/=/test/run.html?script=navigate&to=$(encode "$race")"
 
