@@ -2,6 +2,9 @@
 # cmake/mingw-w64-x86_64.cmake). Included by the top-level CMakeLists.txt when WIN32, in place of
 # the Linux packages' find_package calls; it provides the same target names.
 
+# Wide-character Windows API; Windows 10 is the oldest system the program supports.
+add_compile_definitions(UNICODE _UNICODE WINVER=0x0A00 _WIN32_WINNT=0x0A00)
+
 # --- header-only libraries from the build machine ---------------------------------------------
 # Debian's nlohmann-json, asio and ICU headers are plain C/C++ and serve the Windows build as well,
 # but /usr/include cannot be on mingw's include path (glibc's headers would shadow mingw's). A folder
@@ -14,7 +17,8 @@ foreach(entry nlohmann asio asio.hpp unicode)
   if(NOT EXISTS ${TARNWICK_HOST_INCLUDE_DIR}/${entry})
     message(FATAL_ERROR "${TARNWICK_HOST_INCLUDE_DIR}/${entry} is missing: run scripts/install-deps")
   endif()
-  file(CREATE_LINK ${TARNWICK_HOST_INCLUDE_DIR}/${entry} ${TARNWICK_SHIM_INCLUDE_DIR}/${entry} SYMBOLIC)
+  file(CREATE_LINK ${TARNWICK_HOST_INCLUDE_DIR}/${entry} ${TARNWICK_SHIM_INCLUDE_DIR}/${entry}
+       SYMBOLIC COPY_ON_ERROR)
 endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
