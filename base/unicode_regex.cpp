@@ -62,8 +62,8 @@ Result<UnicodeRegex> UnicodeRegex::compile(std::string_view pattern) {
   UParseError where{};
   auto shared = std::make_shared<Compiled>();
   // uregex_open keeps its own copy of the pattern.
-  shared->pattern = uregex_open(text.data(), static_cast<std::int32_t>(text.size()), 0, &where,
-                                &status);
+  shared->pattern =
+      uregex_open(text.data(), static_cast<std::int32_t>(text.size()), 0, &where, &status);
   if (U_FAILURE(status) || shared->pattern == nullptr) {
     std::string message = u_errorName(status);
     if (where.line > 1) {

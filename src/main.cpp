@@ -41,7 +41,12 @@ tarnwick::config::ApplicationContext create_context_on_its_own_thread() {
 
 }  // namespace
 
+// Windows programs built with -municode start at wmain; the program reads no arguments.
+#if defined(_WIN32)
+int wmain() {
+#else
 int main() {
+#endif
   using namespace tarnwick;
 
   shell::Builder builder;

@@ -10,7 +10,8 @@ int main() {
   using tarnwick::links::kDefaultLinkPattern;
   using tarnwick::links::LinkRule;
   if (auto compiled = tarnwick::UnicodeRegex::compile(kDefaultLinkPattern); !compiled) {
-    std::fprintf(stderr, "the link rule's pattern does not compile: %s\n", compiled.error().c_str());
+    std::fprintf(stderr, "the link rule's pattern does not compile: %s\n",
+                 compiled.error().c_str());
     return 1;
   }
   struct Case {
@@ -18,10 +19,14 @@ int main() {
     bool allowed;
   };
   constexpr Case kCases[] = {
-      {"https://tarnwick.tw/stock/2330", true}, {"http://例子.tw/x", true},
-      {"mailto:help@tarnwick.tw", true},         {"tel:0212345678", true},
-      {"javascript:alert(1)", false},            {"file:///C:/Windows", false},
-      {"https://", false},                       {"HTTPS://tarnwick.tw", false},
+      {"https://tarnwick.tw/stock/2330", true},
+      {"http://例子.tw/x", true},
+      {"mailto:help@tarnwick.tw", true},
+      {"tel:0212345678", true},
+      {"javascript:alert(1)", false},
+      {"file:///C:/Windows", false},
+      {"https://", false},
+      {"HTTPS://tarnwick.tw", false},
   };
   const LinkRule rule = LinkRule::default_rule();
   int wrong = 0;

@@ -5,10 +5,10 @@
 #include <windows.h>
 // clang-format on
 
+#include "base/system_error_text.h"
+
 #include <cerrno>
 #include <string>
-
-#include "base/system_error_text.h"
 
 namespace tarnwick {
 namespace {
@@ -17,23 +17,40 @@ namespace {
 // single one.
 DWORD windows_error_for_errno(int value) {
   switch (value) {
-    case ENOENT: return ERROR_PATH_NOT_FOUND;
-    case EACCES: return ERROR_ACCESS_DENIED;
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTDIR: return ERROR_DIRECTORY;
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EBUSY: return ERROR_SHARING_VIOLATION;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EMFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_NAME;
-    case EIO: return ERROR_GEN_FAILURE;
-    default: return 0;
+    case ENOENT:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+      return ERROR_ACCESS_DENIED;
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    case ENOTDIR:
+      return ERROR_DIRECTORY;
+    case EISDIR:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
+    case EBUSY:
+      return ERROR_SHARING_VIOLATION;
+    case ENOTEMPTY:
+      return ERROR_DIR_NOT_EMPTY;
+    case EXDEV:
+      return ERROR_NOT_SAME_DEVICE;
+    case EMFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:
+      return ERROR_INVALID_NAME;
+    case EIO:
+      return ERROR_GEN_FAILURE;
+    default:
+      return 0;
   }
 }
 

@@ -75,8 +75,7 @@ std::string describe(HRESULT result) {
       described.pop_back();
   }
   LocalFree(text);
-  return described.empty() ? std::string("error ") + code
-                           : described + " (" + code + ")";
+  return described.empty() ? std::string("error ") + code : described + " (" + code + ")";
 }
 
 Error invalid_png(std::string_view step, HRESULT result) {
@@ -206,9 +205,9 @@ Result<DecodedImage> decode_png(std::span<const std::uint8_t> data, const ImageS
   ComRef<IWICFormatConverter> converter;
   result = factory->CreateFormatConverter(converter.out());
   if (SUCCEEDED(result)) {
-    result = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
-                                   WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom);
+    result =
+        converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                              nullptr, 0.0, WICBitmapPaletteTypeCustom);
   }
   if (FAILED(result))
     return invalid_png("pixel format", result);

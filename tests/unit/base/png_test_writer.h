@@ -113,10 +113,14 @@ inline Bytes zlib_stored(const Bytes& data) {
 
 inline int samples_per_pixel(int color_type) {
   switch (color_type) {
-    case kPngRgb: return 3;
-    case kPngGrayAlpha: return 2;
-    case kPngRgba: return 4;
-    default: return 1;
+    case kPngRgb:
+      return 3;
+    case kPngGrayAlpha:
+      return 2;
+    case kPngRgba:
+      return 4;
+    default:
+      return 1;
   }
 }
 

@@ -66,7 +66,8 @@ class ResourceFile {
         m_module,
         [](HMODULE module, LPWSTR type, LONG_PTR context) -> BOOL {
           auto& by_type = *reinterpret_cast<std::map<int, std::map<int, std::set<WORD>>>*>(context);
-          const int type_id = IS_INTRESOURCE(type) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(type)) : -1;
+          const int type_id =
+              IS_INTRESOURCE(type) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(type)) : -1;
           auto* names = &by_type[type_id];
           EnumResourceNamesW(
               module, type,
@@ -92,7 +93,8 @@ class ResourceFile {
   }
 
   Bytes data(int type, int id) const {
-    HRSRC found = FindResourceExW(m_module, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(id), kUsEnglish);
+    HRSRC found =
+        FindResourceExW(m_module, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(id), kUsEnglish);
     if (found == nullptr)
       return {};
     HGLOBAL loaded = LoadResource(m_module, found);
@@ -182,16 +184,16 @@ TEST_F(ExecutableResources, VersionBlockMatchesTheProjectVersion) {
   EXPECT_EQ(narrow(root.key), "VS_VERSION_INFO");
   ASSERT_EQ(root.value.size(), 52u);
   const std::vector<std::uint32_t> expected_fixed = {
-      0xFEEF04BD,  // signature
-      0x00010000,  // structure version
+      0xFEEF04BD,              // signature
+      0x00010000,              // structure version
       0x00000001, 0x00010000,  // file version 0.1.1.0
       0x00000001, 0x00010000,  // product version 0.1.1.0
-      0x3F,        // flags mask
-      0,           // flags
-      0x40004,     // operating system
-      1,           // file type: application
-      0,           // subtype
-      0, 0,        // date
+      0x3F,                    // flags mask
+      0,                       // flags
+      0x40004,                 // operating system
+      1,                       // file type: application
+      0,                       // subtype
+      0,          0,           // date
   };
   for (std::size_t i = 0; i < expected_fixed.size(); ++i)
     EXPECT_EQ(dword_at(root.value, i * 4), expected_fixed[i]) << "fixed field " << i;
@@ -206,8 +208,8 @@ TEST_F(ExecutableResources, VersionBlockMatchesTheProjectVersion) {
   for (const VersionNode& entry : table.children)
     values[narrow(entry.key)] = text_value(entry);
   const std::map<std::string, std::string> expected_values = {
-      {"CompanyName", "tarnwick"},   {"FileDescription", "Tarnwick"}, {"FileVersion", "0.1.1"},
-      {"ProductName", "Tarnwick"},   {"ProductVersion", "0.1.1"},
+      {"CompanyName", "tarnwick"}, {"FileDescription", "Tarnwick"}, {"FileVersion", "0.1.1"},
+      {"ProductName", "Tarnwick"}, {"ProductVersion", "0.1.1"},
   };
   EXPECT_EQ(values, expected_values);
   EXPECT_EQ(table.children.size(), 5u);
@@ -230,18 +232,18 @@ TEST_F(ExecutableResources, IconGroupListsTheSixPngImagesInOrder) {
     SCOPED_TRACE("image " + std::to_string(i + 1));
     const std::size_t entry = 6 + 14 * static_cast<std::size_t>(i);
     const int size = sizes[i];
-    EXPECT_EQ(group[entry], size % 256);      // width, 256 written as 0
-    EXPECT_EQ(group[entry + 1], size % 256);  // height
-    EXPECT_EQ(group[entry + 2], 0);           // colour count
-    EXPECT_EQ(group[entry + 3], 0);           // reserved
-    EXPECT_EQ(word_at(group, entry + 4), 1);  // planes
-    EXPECT_EQ(word_at(group, entry + 6), 32);  // bits per pixel
+    EXPECT_EQ(group[entry], size % 256);           // width, 256 written as 0
+    EXPECT_EQ(group[entry + 1], size % 256);       // height
+    EXPECT_EQ(group[entry + 2], 0);                // colour count
+    EXPECT_EQ(group[entry + 3], 0);                // reserved
+    EXPECT_EQ(word_at(group, entry + 4), 1);       // planes
+    EXPECT_EQ(word_at(group, entry + 6), 32);      // bits per pixel
     EXPECT_EQ(word_at(group, entry + 12), i + 1);  // resource id
 
     const Bytes image = m_file.data(3, i + 1);
     EXPECT_EQ(dword_at(group, entry + 8), image.size());
-    const std::string file =
-        std::string(TARNWICK_ICONS_DIR) + "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+    const std::string file = std::string(TARNWICK_ICONS_DIR) + "/" + std::to_string(size) + "x" +
+                             std::to_string(size) + ".png";
     EXPECT_EQ(image, read_file(file)) << file;
     // A PNG whose header says size x size, 8-bit samples, RGBA.
     ASSERT_GE(image.size(), 26u);
@@ -277,8 +279,10 @@ TEST_F(ExecutableResources, ManifestOnlyDependsOnCommonControls6) {
     return out;
   };
   const std::string flat = normalised(text);
-  EXPECT_NE(flat.find(identity + R"( processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>)"),
-            std::string::npos)
+  EXPECT_NE(
+      flat.find(identity +
+                R"( processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>)"),
+      std::string::npos)
       << flat;
   // One dependency, and none of the declarations the program must not make.
   EXPECT_EQ(flat.find("<dependency>"), flat.rfind("<dependency>"));
