@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/random.h"
+#include "base/system_error_text.h"
 #include "base/utf8_path.h"
 #include "bridge/page_api.h"
 #include "bridge/script_assembly.h"
@@ -320,7 +321,7 @@ Result<std::optional<std::string>> Application::prepare_data_folder(
   if (!std::filesystem::is_directory(folder, error)) {
     error.clear();
     std::filesystem::create_directories(folder, error);
-    if (error) return fail(error.message());
+    if (error) return fail(system_error_text(error));
   }
   return std::optional<std::string>(path_to_utf8(folder));
 }

@@ -44,15 +44,22 @@ tarnwick::config::ApplicationContext create_context_on_its_own_thread() {
 
 }  // namespace
 
+#if defined(_WIN32)
+// Windows programs built with -municode start at wmain; a GUI program there reads no arguments.
+int wmain() {
+#else
 int main(int argc, char** argv) {
+#endif
   using namespace tarnwick;
 
+#if !defined(_WIN32)
   // --version and --help answer before anything needs the display.
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (auto text = app::informational_output(args)) {
     std::fputs(text->c_str(), stdout);
     return 0;
   }
+#endif
 
   shell::Builder builder;
   for (auto& service : app::create_services()) builder.add_service(std::move(service));

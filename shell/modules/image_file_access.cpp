@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/system_error_text.h"
 #include "base/utf8_path.h"
 #include "shell/modules/base_directory.h"
 
@@ -84,7 +85,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
   std::error_code error;
   const fs::path resolved = fs::weakly_canonical(candidate, error);
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (!allowed(resolved, folders))
     return not_allowed(path);
 
@@ -93,7 +94,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
     return fail("image file " + quoted(path) + " was not found");
   }
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (status.type() != fs::file_type::regular) {
     return fail("image file " + quoted(path) + " is not a regular file");
   }
@@ -103,7 +104,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
   };
   const std::uintmax_t size = fs::file_size(resolved, error);
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (size > max_bytes)
     return too_large(size);
 
