@@ -476,8 +476,10 @@ Result<std::unique_ptr<Platform>> create_platform();
 // Shows a start-up failure that ends the program (status 101) to the user, and returns once the
 // user has closed it: a task dialog titled "Error" on Windows (a GUI program: nobody reads its
 // standard error), a message dialog on Linux when a display can be opened; nothing where the
-// user cannot be shown anything. Callable before create_platform() and after a failed one, so
-// that every start-up failure can be seen. Each backend defines it once; main thread.
+// user cannot be shown anything. A failure the backend has already put in front of the user
+// (the missing web view runtime dialog) is not shown twice. Callable before create_platform()
+// and after a failed one, so that every start-up failure can be seen. Each backend defines it
+// once; main thread.
 void show_startup_failure(std::string_view text);
 
 }  // namespace tarnwick::shell

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/win32/missing_runtime_text.h"
@@ -11,6 +12,10 @@
 
 namespace tarnwick::win32 {
 namespace {
+
+// Set once the missing-runtime dialog was shown: the start-up failure it leads to is then not
+// shown a second time.
+std::atomic<bool> g_missing_runtime_shown{false};
 
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
@@ -52,12 +57,22 @@ void show(const std::wstring& content, bool hyperlinks) {
 
 void show_error_dialog(std::string_view text) { show(to_wide(text), false); }
 
-void show_missing_runtime_dialog() { show(to_wide(missing_runtime_dialog_content()), true); }
+void show_missing_runtime_dialog() {
+  show(to_wide(missing_runtime_dialog_content()), true);
+  g_missing_runtime_shown = true;
+}
 
 }  // namespace tarnwick::win32
 
 namespace tarnwick::shell {
 
-void show_startup_failure(std::string_view text) { win32::show_error_dialog(text); }
+void show_startup_failure(std::string_view text) {
+  // The user has just closed the dialog that says why: one dialog for one failure.
+  if (win32::g_missing_runtime_shown &&
+      text.find(win32::kMissingRuntimeFailure) != std::string_view::npos) {
+    return;
+  }
+  win32::show_error_dialog(text);
+}
 
 }  // namespace tarnwick::shell
