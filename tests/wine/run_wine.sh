@@ -4,15 +4,21 @@
 # once and shared by every case; how long it takes is printed. Each case prints "ok"/"FAIL"
 # lines; the run ends with "N passed, N failed" and fails when any case failed.
 #
-#   run_wine.sh --build-dir DIR [CASE...]     cases: runtime smoke_windows smoke_tray
-#                                             smoke_setup_failure launcher (default: all)
+#   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
+#     cases: runtime smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
+#     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
 
 build_dir=""
+prefix=""
+icu_dir=""
 cases=()
 while (($#)); do
   case $1 in
     --build-dir) build_dir=$2; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --icu-dir) icu_dir=$2; shift 2 ;;
     *) cases+=("$1"); shift ;;
   esac
 done
@@ -30,7 +36,9 @@ smoke=$build_dir/tests/wine/tarnwick_win32_smoke.exe
 probe=$build_dir/tests/wine/tarnwick_window_probe.exe
 recorder=$build_dir/tests/wine/tarnwick_argv_recorder.exe
 
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX=${prefix:-$work/prefix} WINEARCH=win64 WINEDEBUG=-all
+# Wine maps the Linux root to drive Z:.
+[[ -n $icu_dir ]] && export WINEPATH="Z:${icu_dir//\//\\}"
 # No Mono or Gecko installer dialogs: the cases need neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset BROWSER
@@ -58,10 +66,14 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
 # ---- the prefix -----------------------------------------------------------------------------
-started=$(date +%s)
-wineboot -i >"$work/wineboot.log" 2>&1
-wineserver -w
-echo "--- wine prefix ready in $(($(date +%s) - started)) s"
+if [[ -z $prefix ]]; then
+  started=$(date +%s)
+  wineboot -i >"$work/wineboot.log" 2>&1
+  wineserver -w
+  echo "--- wine prefix made in $(($(date +%s) - started)) s"
+else
+  echo "--- wine prefix of this run: $prefix ($(cat "$prefix.seconds" 2>/dev/null || echo '?') s to make)"
+fi
 # A stand-in default browser: Wine hands web addresses to the programs listed here.
 browser_log=$work/browser.log
 cat >"$work/browser.sh" <<EOS
