@@ -9,7 +9,9 @@
 #include "src/startup.h"
 #include "src/tray.h"
 
-int main() {
+namespace {
+
+int start() {
   using namespace tarnwick;
 
   shell::Builder builder;
@@ -18,3 +20,12 @@ int main() {
   builder.set_setup_hook(app::setup_tray);
   return app::run_application(std::move(builder), shell::create_platform);
 }
+
+}  // namespace
+
+// The program reads no arguments. Windows builds link with -municode, whose entry is wmain.
+#if defined(_WIN32)
+int wmain() { return start(); }
+#else
+int main() { return start(); }
+#endif
