@@ -15,7 +15,8 @@ int start() {
   using namespace tarnwick;
 
   shell::Builder builder;
-  for (auto& service : app::create_services()) builder.add_service(std::move(service));
+  for (auto& service : app::create_services())
+    builder.add_service(std::move(service));
   builder.set_command_handler(app::handle_application_command);
   builder.set_setup_hook(app::setup_tray);
   return app::run_application(std::move(builder), shell::create_platform);
@@ -25,7 +26,11 @@ int start() {
 
 // The program reads no arguments. Windows builds link with -municode, whose entry is wmain.
 #if defined(_WIN32)
-int wmain() { return start(); }
+int wmain() {
+  return start();
+}
 #else
-int main() { return start(); }
+int main() {
+  return start();
+}
 #endif

@@ -19,7 +19,8 @@ config::ApplicationContext create_context_on_its_own_thread() {
   auto spawned = shell::run_on_thread_with_stack(
       kContextThreadStackBytes, "tarnwick-generated-context",
       [&created] { created.emplace(config::create_application_context()); });
-  if (!spawned) stop_startup("unable to create thread with 8MiB stack: " + spawned.error());
+  if (!spawned)
+    stop_startup("unable to create thread with 8MiB stack: " + spawned.error());
   if (!created || !*created) {
     stop_startup("the generated context failed during creation: " +
                  (created ? created->error() : std::string("no context was handed back")));
@@ -41,12 +42,15 @@ int run_application(shell::Builder builder, const PlatformFactory& make_platform
   config::ApplicationContext context = create_context_on_its_own_thread();
 
   auto platform = make_platform();
-  if (!platform) stop_startup("error while running Tarnwick desktop: " + platform.error());
+  if (!platform)
+    stop_startup("error while running Tarnwick desktop: " + platform.error());
   auto application = builder.build(std::move(context), **platform);
-  if (!application) stop_startup("error while running Tarnwick desktop: " + application.error());
+  if (!application)
+    stop_startup("error while running Tarnwick desktop: " + application.error());
 
   auto exit_status = (*application)->run();
-  if (!exit_status) stop_startup(exit_status.error());
+  if (!exit_status)
+    stop_startup(exit_status.error());
   return *exit_status;
 }
 

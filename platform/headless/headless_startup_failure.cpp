@@ -1,6 +1,8 @@
 #include "platform/headless/headless_startup_failure.h"
 
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "shell/platform.h"
 
@@ -36,6 +38,9 @@ namespace tarnwick::shell {
 void show_startup_failure(std::string_view text) {
   std::lock_guard lock(headless::shown_mutex());
   headless::shown_texts().emplace_back(text);
+  // No screen: say on standard error what the user would have been shown.
+  std::fprintf(stderr, "shown to the user: %s\n", std::string(text).c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace tarnwick::shell

@@ -1,5 +1,6 @@
-// The headless backend's start-up failure display: it shows nothing and keeps each text, so a
-// test can see what the user would have been shown.
+// The headless backend's start-up failure display: it has no screen, so it keeps each text and
+// writes it to standard error as "shown to the user: <text>", for tests in this process and for
+// tests that watch a process end.
 #pragma once
 
 #include <string>

@@ -13,7 +13,8 @@ void apply_dpi_awareness(const DpiAwarenessFunctions& functions) {
     (void)functions.set_process_dpi_awareness(kProcessPerMonitorDpiAware);
     return;
   }
-  if (functions.set_process_dpi_aware) (void)functions.set_process_dpi_aware();
+  if (functions.set_process_dpi_aware)
+    (void)functions.set_process_dpi_aware();
 }
 
 }  // namespace tarnwick::win32

@@ -3,10 +3,12 @@
 namespace tarnwick::win32 {
 
 shell::Theme decide_frame_theme(const ThemeFacts& facts) {
-  if (!facts.dark_frames_supported) return shell::Theme::kLight;
-  const bool dark = facts.apps_use_light_theme ? *facts.apps_use_light_theme == 0
-                                               : facts.system_prefers_dark;
-  if (dark && facts.high_contrast) return shell::Theme::kLight;
+  if (!facts.dark_frames_supported)
+    return shell::Theme::kLight;
+  const bool dark =
+      facts.apps_use_light_theme ? *facts.apps_use_light_theme == 0 : facts.system_prefers_dark;
+  if (dark && facts.high_contrast)
+    return shell::Theme::kLight;
   return dark ? shell::Theme::kDark : shell::Theme::kLight;
 }
 

@@ -35,7 +35,8 @@ Result<void> run_on_thread_with_stack(std::size_t stack_bytes, std::string_view 
   ThreadStart start{std::move(body), win32::to_wide(name)};
   HANDLE thread = CreateThread(nullptr, stack_bytes, &thread_main, &start,
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == nullptr) return fail(win32::last_error_text());
+  if (thread == nullptr)
+    return fail(win32::last_error_text());
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   return success();

@@ -69,7 +69,8 @@ shell::TrayEvent TrayPointerTracker::moved(shell::PhysicalPoint position) {
 
 std::optional<shell::TrayEvent> TrayPointerTracker::polled(shell::PhysicalPoint position,
                                                            bool over_icon) {
-  if (!m_inside || over_icon) return std::nullopt;
+  if (!m_inside || over_icon)
+    return std::nullopt;
   m_inside = false;
   shell::TrayEvent event;
   event.kind = shell::TrayEvent::Kind::kLeave;

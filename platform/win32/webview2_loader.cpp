@@ -18,7 +18,8 @@ Result<std::wstring> executable_folder() {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return fail(last_error_text());
+    if (length == 0)
+      return fail(last_error_text());
     if (length < path.size()) {
       path.resize(length);
       break;
@@ -33,7 +34,8 @@ Result<std::wstring> executable_folder() {
 
 Result<WebView2Loader> WebView2Loader::load() {
   auto folder = executable_folder();
-  if (!folder) return fail("cannot find the executable's folder: " + folder.error());
+  if (!folder)
+    return fail("cannot find the executable's folder: " + folder.error());
   const std::wstring path = *folder + L"\\" + kLoaderFileName;
   WebView2Loader loader;
   loader.m_module = LoadLibraryW(path.c_str());
@@ -52,7 +54,8 @@ Result<WebView2Loader> WebView2Loader::load() {
   if (SUCCEEDED(version(nullptr, &text)) && text != nullptr) {
     loader.m_runtime_version = to_utf8(text);
   }
-  if (text != nullptr) CoTaskMemFree(text);
+  if (text != nullptr)
+    CoTaskMemFree(text);
   return loader;
 }
 

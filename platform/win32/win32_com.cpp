@@ -14,7 +14,8 @@ class ComApartment {
     m_initialised = result == S_OK || result == S_FALSE;
   }
   ~ComApartment() {
-    if (m_initialised) CoUninitialize();
+    if (m_initialised)
+      CoUninitialize();
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
@@ -25,6 +26,8 @@ class ComApartment {
 
 }  // namespace
 
-void ensure_com_on_this_thread() { thread_local ComApartment apartment; }
+void ensure_com_on_this_thread() {
+  thread_local ComApartment apartment;
+}
 
 }  // namespace tarnwick::win32

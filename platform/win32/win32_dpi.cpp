@@ -11,8 +11,10 @@ namespace {
 template <typename Function>
 Function find_function(const wchar_t* library, const char* name) {
   HMODULE module = GetModuleHandleW(library);
-  if (module == nullptr) module = LoadLibraryW(library);
-  if (module == nullptr) return nullptr;
+  if (module == nullptr)
+    module = LoadLibraryW(library);
+  if (module == nullptr)
+    return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
@@ -27,8 +29,8 @@ using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 void apply_process_dpi_awareness() {
   DpiAwarenessFunctions functions;
-  if (auto set_context = find_function<SetContextFunction>(L"user32.dll",
-                                                           "SetProcessDpiAwarenessContext")) {
+  if (auto set_context =
+          find_function<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     functions.set_process_dpi_awareness_context = [set_context](std::intptr_t context) {
       return set_context(reinterpret_cast<HANDLE>(context)) != FALSE;
     };
@@ -56,14 +58,16 @@ UINT dpi_for_monitor(HMONITOR monitor) {
   UINT x = 0;
   UINT y = 0;
   // MDT_EFFECTIVE_DPI = 0.
-  if (get != nullptr && SUCCEEDED(get(monitor, 0, &x, &y)) && x != 0) return x;
+  if (get != nullptr && SUCCEEDED(get(monitor, 0, &x, &y)) && x != 0)
+    return x;
   return kBaseDpi;
 }
 
 bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex_style, UINT dpi) {
   static const auto adjust =
       find_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
-  if (adjust != nullptr) return adjust(&rect, style, has_menu ? TRUE : FALSE, ex_style, dpi) != 0;
+  if (adjust != nullptr)
+    return adjust(&rect, style, has_menu ? TRUE : FALSE, ex_style, dpi) != 0;
   return AdjustWindowRectEx(&rect, style, has_menu ? TRUE : FALSE, ex_style) != 0;
 }
 

@@ -16,7 +16,8 @@ constexpr wchar_t kWindowClass[] = L"TarnwickEventLoop";
 Win32EventLoop::Win32EventLoop() : m_main_thread(GetCurrentThreadId()) {}
 
 Win32EventLoop::~Win32EventLoop() {
-  if (m_window != nullptr) DestroyWindow(m_window);
+  if (m_window != nullptr)
+    DestroyWindow(m_window);
 }
 
 Result<void> Win32EventLoop::initialise() {
@@ -42,10 +43,12 @@ Result<void> Win32EventLoop::initialise() {
 int Win32EventLoop::run(std::function<void()> on_ready) {
   {
     std::lock_guard lock(m_mutex);
-    if (m_stopped) return m_exit_code.value_or(0);
+    if (m_stopped)
+      return m_exit_code.value_or(0);
   }
   m_main_thread = GetCurrentThreadId();
-  if (on_ready) on_ready();
+  if (on_ready)
+    on_ready();
   // Tasks posted before run() or by on_ready wait for their wake-up message below.
   {
     std::lock_guard lock(m_mutex);
@@ -57,7 +60,8 @@ int Win32EventLoop::run(std::function<void()> on_ready) {
   MSG message;
   while (true) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0 || got == -1) break;
+    if (got == 0 || got == -1)
+      break;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -65,7 +69,8 @@ int Win32EventLoop::run(std::function<void()> on_ready) {
   {
     std::lock_guard lock(m_mutex);
     m_stopped = true;
-    if (!m_exit_code) m_exit_code = 0;
+    if (!m_exit_code)
+      m_exit_code = 0;
     code = *m_exit_code;
     dropped.swap(m_tasks);
   }
@@ -79,7 +84,8 @@ bool Win32EventLoop::post(std::function<void()> task) {
     std::lock_guard lock(m_mutex);
     if (!m_stopped && m_window != nullptr) {
       m_tasks.push_back(std::move(task));
-      if (!m_wake_pending) m_wake_pending = PostMessageW(m_window, kRunTasksMessage, 0, 0) != 0;
+      if (!m_wake_pending)
+        m_wake_pending = PostMessageW(m_window, kRunTasksMessage, 0, 0) != 0;
       return true;
     }
   }
@@ -89,15 +95,19 @@ bool Win32EventLoop::post(std::function<void()> task) {
 
 bool Win32EventLoop::request_exit(int exit_code) {
   std::lock_guard lock(m_mutex);
-  if (m_stopped || m_window == nullptr) return false;
-  if (m_exit_code) return true;  // the first request wins
+  if (m_stopped || m_window == nullptr)
+    return false;
+  if (m_exit_code)
+    return true;  // the first request wins
   m_exit_code = exit_code;
   // WM_QUIT belongs to the main thread's queue: it is raised there.
   PostMessageW(m_window, kExitMessage, 0, 0);
   return true;
 }
 
-bool Win32EventLoop::is_main_thread() const { return GetCurrentThreadId() == m_main_thread; }
+bool Win32EventLoop::is_main_thread() const {
+  return GetCurrentThreadId() == m_main_thread;
+}
 
 void Win32EventLoop::run_queued_tasks() {
   std::deque<std::function<void()>> batch;
@@ -111,7 +121,8 @@ void Win32EventLoop::run_queued_tasks() {
       std::lock_guard lock(m_mutex);
       if (m_exit_code) {
         // Stop after the task that ran: the rest wait, unrun, for the end of run().
-        for (auto it = batch.rbegin(); it != batch.rend(); ++it) m_tasks.push_front(std::move(*it));
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+          m_tasks.push_front(std::move(*it));
         return;
       }
     }

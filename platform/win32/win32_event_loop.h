@@ -33,8 +33,7 @@ class Win32EventLoop : public shell::EventLoop {
   bool is_main_thread() const override;
 
  private:
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam);
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void run_queued_tasks();
 
   HWND m_window = nullptr;

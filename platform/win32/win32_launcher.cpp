@@ -1,7 +1,7 @@
 #include "platform/win32/win32_launcher.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 
@@ -13,8 +13,7 @@ namespace tarnwick::win32 {
 
 static_assert(sizeof(SHELLEXECUTEINFOW) == 112, "the 64-bit record is 112 bytes");
 
-Result<void> Win32Launcher::open(std::string_view target,
-                                 std::optional<std::string_view> program) {
+Result<void> Win32Launcher::open(std::string_view target, std::optional<std::string_view> program) {
   ensure_com_on_this_thread();
   // Without a program the link itself is the file (its default verb opens it); with one, the
   // program is the file and the link its one, quoted, argument.
@@ -29,7 +28,8 @@ Result<void> Win32Launcher::open(std::string_view target,
   info.lpParameters = program ? parameters.c_str() : nullptr;
   info.lpDirectory = nullptr;
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) return fail(last_error_text());
+  if (!ShellExecuteExW(&info))
+    return fail(last_error_text());
   return success();
 }
 

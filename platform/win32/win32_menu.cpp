@@ -7,7 +7,8 @@
 namespace tarnwick::win32 {
 
 NativeMenu::~NativeMenu() {
-  if (m_menu != nullptr) DestroyMenu(m_menu);
+  if (m_menu != nullptr)
+    DestroyMenu(m_menu);
 }
 
 NativeMenu::NativeMenu(NativeMenu&& other) noexcept
@@ -17,7 +18,8 @@ NativeMenu::NativeMenu(NativeMenu&& other) noexcept
 
 NativeMenu& NativeMenu::operator=(NativeMenu&& other) noexcept {
   if (this != &other) {
-    if (m_menu != nullptr) DestroyMenu(m_menu);
+    if (m_menu != nullptr)
+      DestroyMenu(m_menu);
     m_menu = std::exchange(other.m_menu, nullptr);
     m_first_command = other.m_first_command;
     m_ids = std::move(other.m_ids);
@@ -30,9 +32,11 @@ Result<NativeMenu> NativeMenu::build(const std::vector<shell::MenuItemSpec>& ite
   NativeMenu menu;
   menu.m_first_command = first_command;
   menu.m_menu = bar ? CreateMenu() : CreatePopupMenu();
-  if (menu.m_menu == nullptr) return fail("cannot create a menu: " + last_error_text());
+  if (menu.m_menu == nullptr)
+    return fail("cannot create a menu: " + last_error_text());
   auto appended = menu.append(menu.m_menu, items);
-  if (!appended) return appended.take_error();
+  if (!appended)
+    return appended.take_error();
   return menu;
 }
 
@@ -40,7 +44,8 @@ Result<void> NativeMenu::append(HMENU menu, const std::vector<shell::MenuItemSpe
   using Kind = shell::MenuItemSpec::Kind;
   for (const auto& item : items) {
     std::string label = item.label;
-    if (item.accelerator) label += "\t" + *item.accelerator;
+    if (item.accelerator)
+      label += "\t" + *item.accelerator;
     const std::wstring wide = to_wide(label);
     UINT flags = MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED);
     BOOL appended = FALSE;
@@ -50,15 +55,17 @@ Result<void> NativeMenu::append(HMENU menu, const std::vector<shell::MenuItemSpe
         break;
       case Kind::kSubmenu: {
         HMENU child = CreatePopupMenu();
-        if (child == nullptr) return fail("cannot create a menu: " + last_error_text());
+        if (child == nullptr)
+          return fail("cannot create a menu: " + last_error_text());
         auto filled = append(child, item.children);
         if (!filled) {
           DestroyMenu(child);
           return filled;
         }
-        appended = AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(child),
-                               wide.c_str());
-        if (!appended) DestroyMenu(child);
+        appended =
+            AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(child), wide.c_str());
+        if (!appended)
+          DestroyMenu(child);
         break;
       }
       case Kind::kCheck:
@@ -71,13 +78,15 @@ Result<void> NativeMenu::append(HMENU menu, const std::vector<shell::MenuItemSpe
         break;
       }
     }
-    if (!appended) return fail("cannot add a menu item: " + last_error_text());
+    if (!appended)
+      return fail("cannot add a menu item: " + last_error_text());
   }
   return success();
 }
 
 std::string NativeMenu::item_id(UINT command) const {
-  if (command < m_first_command) return {};
+  if (command < m_first_command)
+    return {};
   const std::size_t index = command - m_first_command;
   return index < m_ids.size() ? m_ids[index] : std::string();
 }

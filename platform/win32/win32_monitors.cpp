@@ -7,10 +7,12 @@
 namespace tarnwick::win32 {
 
 std::optional<shell::MonitorInfo> monitor_info(HMONITOR monitor) {
-  if (monitor == nullptr) return std::nullopt;
+  if (monitor == nullptr)
+    return std::nullopt;
   MONITORINFOEXW info{};
   info.cbSize = sizeof(info);
-  if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
+  if (!GetMonitorInfoW(monitor, &info))
+    return std::nullopt;
   shell::MonitorInfo result;
   result.name = to_utf8(info.szDevice);
   const RECT& area = info.rcMonitor;
@@ -31,7 +33,8 @@ std::vector<shell::MonitorInfo> all_monitors() {
       nullptr, nullptr,
       [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
         auto* list = reinterpret_cast<std::vector<shell::MonitorInfo>*>(data);
-        if (auto info = monitor_info(monitor)) list->push_back(std::move(*info));
+        if (auto info = monitor_info(monitor))
+          list->push_back(std::move(*info));
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&monitors));

@@ -11,13 +11,16 @@ using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
 OsVersion read_os_version() {
   OsVersion version;
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr) return version;
+  if (ntdll == nullptr)
+    return version;
   auto get_version = reinterpret_cast<RtlGetVersionFunction>(
       reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-  if (get_version == nullptr) return version;
+  if (get_version == nullptr)
+    return version;
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(info);
-  if (get_version(&info) != 0) return version;
+  if (get_version(&info) != 0)
+    return version;
   version.major = info.dwMajorVersion;
   version.minor = info.dwMinorVersion;
   version.build = info.dwBuildNumber;

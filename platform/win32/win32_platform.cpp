@@ -19,7 +19,8 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create() {
   ensure_com_on_this_thread();
   std::unique_ptr<Win32Platform> platform(new Win32Platform());
   auto loop = platform->m_loop.initialise();
-  if (!loop) return loop.take_error();
+  if (!loop)
+    return loop.take_error();
   auto loader = WebView2Loader::load();
   if (loader) {
     platform->m_loader = std::move(*loader);
@@ -34,17 +35,18 @@ Win32Platform::~Win32Platform() = default;
 Result<std::unique_ptr<shell::NativeWindow>> Win32Platform::create_window(
     const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
   auto window = Win32Window::create(spec, delegate);
-  if (!window) return window.take_error();
+  if (!window)
+    return window.take_error();
   return std::unique_ptr<shell::NativeWindow>(std::move(*window));
 }
 
 Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
-    shell::NativeWindow& window, const shell::WebViewSpec& spec,
-    shell::WebViewDelegate& delegate) {
+    shell::NativeWindow& window, const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate) {
   (void)window;
   (void)spec;
   (void)delegate;
-  if (!m_loader) return fail(m_loader_error);
+  if (!m_loader)
+    return fail(m_loader_error);
   if (!m_loader->runtime_version()) {
     // The answer of start-up stands for the whole run: installing meanwhile changes nothing.
     show_missing_runtime_dialog();
@@ -56,7 +58,8 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
 Result<std::unique_ptr<shell::NativeTray>> Win32Platform::create_tray(
     const shell::TraySpec& spec, shell::TrayDelegate& delegate) {
   auto tray = Win32Tray::create(spec, delegate);
-  if (!tray) return tray.take_error();
+  if (!tray)
+    return tray.take_error();
   return std::unique_ptr<shell::NativeTray>(std::move(*tray));
 }
 
@@ -66,7 +69,8 @@ namespace tarnwick::shell {
 
 Result<std::unique_ptr<Platform>> create_platform() {
   auto platform = win32::Win32Platform::create();
-  if (!platform) return platform.take_error();
+  if (!platform)
+    return platform.take_error();
   return std::unique_ptr<Platform>(std::move(*platform));
 }
 

@@ -1,8 +1,8 @@
 #include "platform/win32/win32_system_info.h"
 
-#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <string>
 
@@ -16,7 +16,8 @@ std::optional<std::string> folder_path(REFKNOWNFOLDERID id) {
   wchar_t* path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
   std::optional<std::string> answer;
-  if (SUCCEEDED(result) && path != nullptr) answer = to_utf8(path);
+  if (SUCCEEDED(result) && path != nullptr)
+    answer = to_utf8(path);
   CoTaskMemFree(path);
   return answer;
 }
@@ -36,9 +37,11 @@ std::optional<std::string> Win32SystemInfo::known_folder(shell::KnownFolder fold
     case KnownFolder::kTemp: {
       wchar_t buffer[MAX_PATH + 1];
       const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-      if (length == 0 || length > MAX_PATH) return std::nullopt;
+      if (length == 0 || length > MAX_PATH)
+        return std::nullopt;
       std::wstring path(buffer, length);
-      if (!path.empty() && path.back() == L'\\') path.pop_back();
+      if (!path.empty() && path.back() == L'\\')
+        path.pop_back();
       return to_utf8(path);
     }
     case KnownFolder::kDesktop:
@@ -81,7 +84,8 @@ Result<std::string> Win32SystemInfo::executable_path() const {
   while (true) {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return fail(last_error_text());
+    if (length == 0)
+      return fail(last_error_text());
     if (length < buffer.size()) {
       buffer.resize(length);
       return to_utf8(buffer);

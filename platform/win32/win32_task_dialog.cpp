@@ -1,8 +1,8 @@
 #include "platform/win32/win32_task_dialog.h"
 
-#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <atomic>
 #include <string>
@@ -21,7 +21,8 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 
 TaskDialogIndirectFunction task_dialog_indirect() {
   HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-  if (comctl == nullptr) return nullptr;
+  if (comctl == nullptr)
+    return nullptr;
   return reinterpret_cast<TaskDialogIndirectFunction>(
       reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
 }
@@ -48,14 +49,17 @@ void show(const std::wstring& content, bool hyperlinks) {
     config.pszContent = content.c_str();
     config.pfCallback = hyperlinks ? &open_clicked_link : nullptr;
     int button = 0;
-    if (SUCCEEDED(dialog(&config, &button, nullptr, nullptr))) return;
+    if (SUCCEEDED(dialog(&config, &button, nullptr, nullptr)))
+      return;
   }
   MessageBoxW(nullptr, content.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace
 
-void show_error_dialog(std::string_view text) { show(to_wide(text), false); }
+void show_error_dialog(std::string_view text) {
+  show(to_wide(text), false);
+}
 
 void show_missing_runtime_dialog() {
   show(to_wide(missing_runtime_dialog_content()), true);

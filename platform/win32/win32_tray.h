@@ -32,8 +32,7 @@ class Win32Tray : public shell::NativeTray {
 
  private:
   Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate);
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam);
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   Result<void> create_native();
   // NIM_ADD (and the version) or NIM_MODIFY with icon and tooltip.

@@ -25,7 +25,8 @@ constexpr const char* kGoneText = "the window is destroyed";
 
 Result<void> register_window_class() {
   static bool registered = false;
-  if (registered) return success();
+  if (registered)
+    return success();
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -64,10 +65,12 @@ Win32Window::~Win32Window() {
 Result<std::unique_ptr<Win32Window>> Win32Window::create(const shell::WindowSpec& spec,
                                                          shell::WindowDelegate& delegate) {
   auto registered = register_window_class();
-  if (!registered) return registered.take_error();
+  if (!registered)
+    return registered.take_error();
   std::unique_ptr<Win32Window> window(new Win32Window(spec, delegate));
   auto created = window->create_native();
-  if (!created) return created.take_error();
+  if (!created)
+    return created.take_error();
   return window;
 }
 
@@ -78,8 +81,8 @@ Result<void> Win32Window::create_native() {
   HMONITOR monitor = primary_monitor_handle();
   UINT dpi = dpi_for_monitor(monitor);
   double scale = scale_factor_from_dpi(dpi);
-  const SIZE outer = outer_for_inner(to_physical(m_spec.width, scale),
-                                     to_physical(m_spec.height, scale), dpi);
+  const SIZE outer =
+      outer_for_inner(to_physical(m_spec.width, scale), to_physical(m_spec.height, scale), dpi);
   int x = CW_USEDEFAULT;
   int y = CW_USEDEFAULT;
   if (m_spec.x && m_spec.y) {
@@ -95,10 +98,11 @@ Result<void> Win32Window::create_native() {
     }
   }
   const std::wstring title = to_wide(m_spec.title);
-  m_window = CreateWindowExW(style.ex_style, kWindowClass, title.c_str(), style.style, x, y,
-                             outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
-  if (m_window == nullptr) return fail("cannot create the window: " + last_error_text());
+  m_window =
+      CreateWindowExW(style.ex_style, kWindowClass, title.c_str(), style.style, x, y, outer.cx,
+                      outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (m_window == nullptr)
+    return fail("cannot create the window: " + last_error_text());
   SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_procedure));
 
@@ -107,8 +111,8 @@ Result<void> Win32Window::create_native() {
   if (actual_dpi != dpi) {
     dpi = actual_dpi;
     scale = scale_factor_from_dpi(dpi);
-    const SIZE rescaled = outer_for_inner(to_physical(m_spec.width, scale),
-                                          to_physical(m_spec.height, scale), dpi);
+    const SIZE rescaled =
+        outer_for_inner(to_physical(m_spec.width, scale), to_physical(m_spec.height, scale), dpi);
     SetWindowPos(m_window, nullptr, 0, 0, rescaled.cx, rescaled.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -135,9 +139,11 @@ Result<void> Win32Window::create_native() {
   if (m_spec.visible) {
     const bool take_focus = m_spec.focus && m_spec.focusable;
     int show = take_focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
-    if (m_spec.maximized) show = SW_SHOWMAXIMIZED;
+    if (m_spec.maximized)
+      show = SW_SHOWMAXIMIZED;
     ShowWindow(m_window, show);
-    if (take_focus) SetForegroundWindow(m_window);
+    if (take_focus)
+      SetForegroundWindow(m_window);
   } else if (m_spec.maximized) {
     // Remembered for when it is shown.
     WINDOWPLACEMENT placement{};
@@ -163,37 +169,46 @@ void Win32Window::fill_min_max(MINMAXINFO& info) const {
   if (m_spec.min_width || m_spec.min_height) {
     const SIZE minimum = outer_for_inner(to_physical(m_spec.min_width.value_or(0), scale),
                                          to_physical(m_spec.min_height.value_or(0), scale), dpi);
-    if (m_spec.min_width) info.ptMinTrackSize.x = minimum.cx;
-    if (m_spec.min_height) info.ptMinTrackSize.y = minimum.cy;
+    if (m_spec.min_width)
+      info.ptMinTrackSize.x = minimum.cx;
+    if (m_spec.min_height)
+      info.ptMinTrackSize.y = minimum.cy;
   }
   if (m_spec.max_width || m_spec.max_height) {
     const SIZE maximum = outer_for_inner(to_physical(m_spec.max_width.value_or(0), scale),
                                          to_physical(m_spec.max_height.value_or(0), scale), dpi);
-    if (m_spec.max_width) info.ptMaxTrackSize.x = maximum.cx;
-    if (m_spec.max_height) info.ptMaxTrackSize.y = maximum.cy;
+    if (m_spec.max_width)
+      info.ptMaxTrackSize.x = maximum.cx;
+    if (m_spec.max_height)
+      info.ptMaxTrackSize.y = maximum.cy;
   }
 }
 
 Result<void> Win32Window::gone_check() const {
-  if (m_destroyed || m_window == nullptr) return fail(kGoneText);
+  if (m_destroyed || m_window == nullptr)
+    return fail(kGoneText);
   return success();
 }
 
 Result<void> Win32Window::show() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   // Visible already, or minimised: unchanged. SW_SHOWNA neither restores nor activates.
-  if (!IsWindowVisible(m_window)) ShowWindow(m_window, SW_SHOWNA);
+  if (!IsWindowVisible(m_window))
+    ShowWindow(m_window, SW_SHOWNA);
   return success();
 }
 
 Result<void> Win32Window::hide() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   ShowWindow(m_window, SW_HIDE);
   return success();
 }
 
 Result<void> Win32Window::set_focus() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   if (!SetForegroundWindow(m_window)) {
     // Windows may refuse a foreground change; the window then flashes in the taskbar instead.
     BringWindowToTop(m_window);
@@ -203,55 +218,74 @@ Result<void> Win32Window::set_focus() {
 }
 
 Result<void> Win32Window::close() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   // As the close button: WM_CLOSE, where the delegate decides.
-  if (!PostMessageW(m_window, WM_CLOSE, 0, 0)) return fail(last_error_text());
+  if (!PostMessageW(m_window, WM_CLOSE, 0, 0))
+    return fail(last_error_text());
   return success();
 }
 
 Result<void> Win32Window::destroy() {
-  if (auto alive = gone_check(); !alive) return alive;
-  if (!DestroyWindow(m_window)) return fail(last_error_text());
+  if (auto alive = gone_check(); !alive)
+    return alive;
+  if (!DestroyWindow(m_window))
+    return fail(last_error_text());
   return success();
 }
 
 Result<void> Win32Window::maximize() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   ShowWindow(m_window, SW_MAXIMIZE);
   return success();
 }
 
 Result<void> Win32Window::unmaximize() {
-  if (auto alive = gone_check(); !alive) return alive;
-  if (IsZoomed(m_window)) ShowWindow(m_window, SW_RESTORE);
+  if (auto alive = gone_check(); !alive)
+    return alive;
+  if (IsZoomed(m_window))
+    ShowWindow(m_window, SW_RESTORE);
   return success();
 }
 
 Result<void> Win32Window::minimize() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   ShowWindow(m_window, SW_MINIMIZE);
   return success();
 }
 
 Result<void> Win32Window::unminimize() {
-  if (auto alive = gone_check(); !alive) return alive;
-  if (IsIconic(m_window)) ShowWindow(m_window, SW_RESTORE);
+  if (auto alive = gone_check(); !alive)
+    return alive;
+  if (IsIconic(m_window))
+    ShowWindow(m_window, SW_RESTORE);
   return success();
 }
 
-bool Win32Window::is_visible() const { return !m_destroyed && IsWindowVisible(m_window); }
-bool Win32Window::is_minimized() const { return !m_destroyed && IsIconic(m_window); }
-bool Win32Window::is_maximized() const { return !m_destroyed && IsZoomed(m_window); }
+bool Win32Window::is_visible() const {
+  return !m_destroyed && IsWindowVisible(m_window);
+}
+bool Win32Window::is_minimized() const {
+  return !m_destroyed && IsIconic(m_window);
+}
+bool Win32Window::is_maximized() const {
+  return !m_destroyed && IsZoomed(m_window);
+}
 bool Win32Window::is_focused() const {
   return !m_destroyed && GetForegroundWindow() == m_window;
 }
-bool Win32Window::is_enabled() const { return !m_destroyed && IsWindowEnabled(m_window); }
+bool Win32Window::is_enabled() const {
+  return !m_destroyed && IsWindowEnabled(m_window);
+}
 bool Win32Window::is_always_on_top() const {
   return !m_destroyed && (GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
 std::string Win32Window::title() const {
-  if (m_destroyed) return m_spec.title;
+  if (m_destroyed)
+    return m_spec.title;
   const int length = GetWindowTextLengthW(m_window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(m_window, text.data(), length + 1);
@@ -261,37 +295,43 @@ std::string Win32Window::title() const {
 
 shell::PhysicalSize Win32Window::inner_size() const {
   RECT rect{};
-  if (m_destroyed || !GetClientRect(m_window, &rect)) return {};
+  if (m_destroyed || !GetClientRect(m_window, &rect))
+    return {};
   return {static_cast<std::uint32_t>(rect.right - rect.left),
           static_cast<std::uint32_t>(rect.bottom - rect.top)};
 }
 
 shell::PhysicalSize Win32Window::outer_size() const {
   RECT rect{};
-  if (m_destroyed || !GetWindowRect(m_window, &rect)) return {};
+  if (m_destroyed || !GetWindowRect(m_window, &rect))
+    return {};
   return {static_cast<std::uint32_t>(rect.right - rect.left),
           static_cast<std::uint32_t>(rect.bottom - rect.top)};
 }
 
 shell::PhysicalPosition Win32Window::inner_position() const {
   POINT origin{0, 0};
-  if (m_destroyed || !ClientToScreen(m_window, &origin)) return {};
+  if (m_destroyed || !ClientToScreen(m_window, &origin))
+    return {};
   return {origin.x, origin.y};
 }
 
 shell::PhysicalPosition Win32Window::outer_position() const {
   RECT rect{};
-  if (m_destroyed || !GetWindowRect(m_window, &rect)) return {};
+  if (m_destroyed || !GetWindowRect(m_window, &rect))
+    return {};
   return {rect.left, rect.top};
 }
 
 double Win32Window::scale_factor() const {
-  if (m_destroyed) return 1.0;
+  if (m_destroyed)
+    return 1.0;
   return scale_factor_from_dpi(dpi_for_window(m_window));
 }
 
 std::optional<shell::MonitorInfo> Win32Window::current_monitor() const {
-  if (m_destroyed) return std::nullopt;
+  if (m_destroyed)
+    return std::nullopt;
   return monitor_info(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST));
 }
 
@@ -305,12 +345,14 @@ std::vector<shell::MonitorInfo> Win32Window::available_monitors() const {
 
 Result<shell::PhysicalPoint> Win32Window::cursor_position() const {
   POINT point{};
-  if (!GetCursorPos(&point)) return fail(last_error_text());
+  if (!GetCursorPos(&point))
+    return fail(last_error_text());
   return shell::PhysicalPoint{static_cast<double>(point.x), static_cast<double>(point.y)};
 }
 
 Result<void> Win32Window::start_dragging() {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   ReleaseCapture();
   // Posted: the move loop is modal and must not run inside the caller.
   POINT point{};
@@ -320,13 +362,15 @@ Result<void> Win32Window::start_dragging() {
 }
 
 Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   // Keep the inner size: the bar takes its room from the outer size.
   const shell::PhysicalSize inner = inner_size();
   std::optional<NativeMenu> built;
   if (menu) {
     auto made = NativeMenu::build(*menu, true);
-    if (!made) return made.take_error();
+    if (!made)
+      return made.take_error();
     built = std::move(*made);
   }
   SetMenu(m_window, built ? built->handle() : nullptr);
@@ -340,9 +384,11 @@ Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemSpec
 
 Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemSpec> menu,
                                      std::optional<shell::PhysicalPosition> position) {
-  if (auto alive = gone_check(); !alive) return alive;
+  if (auto alive = gone_check(); !alive)
+    return alive;
   auto built = NativeMenu::build(menu, false);
-  if (!built) return built.take_error();
+  if (!built)
+    return built.take_error();
   POINT point{};
   if (position) {
     point = POINT{position->x, position->y};
@@ -352,18 +398,19 @@ Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemSpec> menu,
   }
   m_popup = std::move(*built);
   SetForegroundWindow(m_window);
-  const UINT command = static_cast<UINT>(
-      TrackPopupMenu(m_popup->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0,
-                     m_window, nullptr));
+  const UINT command = static_cast<UINT>(TrackPopupMenu(
+      m_popup->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window, nullptr));
   // The choice reaches the delegate after this call, as a message of its own.
-  if (command != 0) PostMessageW(m_window, kMenuChosenMessage, command, 0);
+  if (command != 0)
+    PostMessageW(m_window, kMenuChosenMessage, command, 0);
   return success();
 }
 
 LRESULT CALLBACK Win32Window::window_procedure(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam) {
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  if (self == nullptr)
+    return DefWindowProcW(window, message, wparam, lparam);
   return self->handle_message(message, wparam, lparam);
 }
 
@@ -373,7 +420,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       fill_min_max(*reinterpret_cast<MINMAXINFO*>(lparam));
       return 0;
     case WM_CLOSE:
-      if (m_delegate.on_close_requested()) DestroyWindow(m_window);
+      if (m_delegate.on_close_requested())
+        DestroyWindow(m_window);
       return 0;
     case WM_DESTROY:
       m_destroyed = true;
@@ -409,7 +457,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_COMMAND:
       if (HIWORD(wparam) == 0 && lparam == 0 && m_menu_bar) {
         const std::string id = m_menu_bar->item_id(LOWORD(wparam));
-        if (!id.empty()) m_delegate.on_menu_item(id);
+        if (!id.empty())
+          m_delegate.on_menu_item(id);
         return 0;
       }
       break;
@@ -417,7 +466,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       if (m_popup) {
         const std::string id = m_popup->item_id(static_cast<UINT>(wparam));
         m_popup.reset();
-        if (!id.empty()) m_delegate.on_menu_item(id);
+        if (!id.empty())
+          m_delegate.on_menu_item(id);
       }
       return 0;
     default:

@@ -68,8 +68,7 @@ class Win32Window : public shell::NativeWindow {
 
  private:
   Win32Window(const shell::WindowSpec& spec, shell::WindowDelegate& delegate);
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam);
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   Result<void> create_native();
   Result<void> gone_check() const;

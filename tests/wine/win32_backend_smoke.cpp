@@ -46,7 +46,8 @@ class StandInWebView : public shell::NativeWebView {
       : m_window(window), m_spec(std::move(spec)), m_delegate(delegate), m_url(m_spec.url) {}
 
   void evaluate_script(std::string script) override {
-    if (script.find(page_api::kEventCloseRequested) == std::string::npos) return;
+    if (script.find(page_api::kEventCloseRequested) == std::string::npos)
+      return;
     ++m_close_requests;
     say("page " + m_spec.label + " heard close-requested " + std::to_string(m_close_requests));
     // The page keeps its window the first time and closes it the next.
@@ -76,11 +77,10 @@ class StandInWebView : public shell::NativeWebView {
                              "\",\"target\":{\"kind\":\"Any\"},\"handler\":7}";
     request.body.assign(body.begin(), body.end());
     const std::string label = m_spec.label;
-    m_delegate.on_protocol_request(page_api::kIpcProtocol, std::move(request),
-                                   [label](bridge::EndpointResponse response) {
-                                     say("page " + label + " listens: status " +
-                                         std::to_string(response.status));
-                                   });
+    m_delegate.on_protocol_request(
+        page_api::kIpcProtocol, std::move(request), [label](bridge::EndpointResponse response) {
+          say("page " + label + " listens: status " + std::to_string(response.status));
+        });
   }
 
  private:
@@ -109,7 +109,8 @@ class SmokePlatform : public shell::Platform {
       // Once the shell has the window, the page registers its listener.
       StandInWebView* page = webview.get();
       m_inner->event_loop().post([page] {
-        if (g_application != nullptr) page->listen_for_close_requests(*g_application);
+        if (g_application != nullptr)
+          page->listen_for_close_requests(*g_application);
       });
     }
     say("webview " + spec.label + " data folder " + spec.data_folder.value_or("(none)"));
@@ -130,19 +131,23 @@ class SmokePlatform : public shell::Platform {
 
 int run_program(bool setup_fails) {
   shell::Builder builder;
-  for (auto& service : app::create_services()) builder.add_service(std::move(service));
+  for (auto& service : app::create_services())
+    builder.add_service(std::move(service));
   builder.set_command_handler(app::handle_application_command);
   builder.set_setup_hook([setup_fails](shell::AppHandle app) -> Result<void> {
     g_application = &app.application();
-    if (setup_fails) return fail("the smoke's setup hook fails on purpose");
+    if (setup_fails)
+      return fail("the smoke's setup hook fails on purpose");
     auto tray = app::setup_tray(app);
-    if (!tray) return tray;
+    if (!tray)
+      return tray;
     say("ready");
     return success();
   });
   return app::run_application(std::move(builder), []() -> Result<std::unique_ptr<shell::Platform>> {
     auto inner = shell::create_platform();
-    if (!inner) return inner.take_error();
+    if (!inner)
+      return inner.take_error();
     auto platform = std::make_unique<SmokePlatform>(std::move(*inner));
     // The platform outlives the application: run_application keeps it until the process ends.
     return std::unique_ptr<shell::Platform>(std::move(platform));
@@ -165,6 +170,7 @@ int wmain(int argc, wchar_t** argv) {
     say(opened ? "launch ok" : "launch failed: " + opened.error());
     return opened ? 0 : 1;
   }
-  if (mode == L"setup-fails") return run_program(true);
+  if (mode == L"setup-fails")
+    return run_program(true);
   return run_program(false);
 }

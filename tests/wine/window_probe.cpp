@@ -22,7 +22,8 @@ constexpr UINT kTrayCallbackMessage = WM_APP + 20;
 constexpr UINT kFirstIconId = 1;
 
 std::string utf8(const std::wstring& text) {
-  if (text.empty()) return {};
+  if (text.empty())
+    return {};
   const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                          nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(length), '\0');
@@ -40,7 +41,8 @@ void print_window(HWND window) {
   text.resize(wcslen(text.c_str()));
   std::string line = utf8(class_name) + "|" + utf8(text);
   for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+    if (c == '\n' || c == '\r')
+      c = ' ';
   }
   std::printf("%s\n", line.c_str());
 }
@@ -50,7 +52,8 @@ void print_window(HWND window) {
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"text") {
     HWND window = FindWindowW(nullptr, argv[2]);
-    if (window == nullptr) return 1;
+    if (window == nullptr)
+      return 1;
     print_window(window);
     EnumChildWindows(
         window,
@@ -63,7 +66,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 5 && std::wstring(argv[1]) == L"resize") {
     HWND window = FindWindowW(nullptr, argv[2]);
-    if (window == nullptr) return 1;
+    if (window == nullptr)
+      return 1;
     SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
@@ -73,7 +77,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 3 && std::wstring(argv[1]) == L"tray") {
     HWND tray = FindWindowW(L"TarnwickTray", nullptr);
-    if (tray == nullptr) return 1;
+    if (tray == nullptr)
+      return 1;
     const std::wstring button = argv[2];
     UINT down = WM_LBUTTONDOWN;
     UINT up = WM_LBUTTONUP;

@@ -33,9 +33,11 @@ Result<int> run_with_late_mini(HeadlessPlatform& platform,
   builder.set_setup_hook([&platform, after](AppHandle app) -> Result<void> {
     platform.defer_next_webview();
     auto created = app.create_window(mini_entry());
-    if (!created) return created;
+    if (!created)
+      return created;
     HeadlessWebView* page = platform.webview("mini");
-    if (page == nullptr) return fail("no mini web view");
+    if (page == nullptr)
+      return fail("no mini web view");
     app.post_to_main_thread([app, page, after] {
       after(app, *page);
       app.post_to_main_thread([app] { app.exit(7); });
@@ -63,8 +65,7 @@ TEST(GatedWebView, CallsBeforeReadyWaitAndRunInOrderOnceReady) {
     page.finish_creation(success());
     EXPECT_TRUE(gate->is_ready());
     EXPECT_EQ(page.evaluated_scripts(), (std::vector<std::string>{"one()", "two()"}));
-    EXPECT_EQ(page.history(),
-              (std::vector<std::string>{first_page, "https://example.test/next"}));
+    EXPECT_EQ(page.history(), (std::vector<std::string>{first_page, "https://example.test/next"}));
     gate->evaluate_script("three()");  // after ready: straight through
     EXPECT_EQ(page.evaluated_scripts().back(), "three()");
     EXPECT_TRUE(app.get_window("mini"));
@@ -94,7 +95,8 @@ TEST(GatedWebView, TheMainWindowsWebViewFailingLaterFailsTheSetupStep) {
   Builder builder;
   builder.set_setup_hook([&](AppHandle app) -> Result<void> {
     main_page = platform.webview("main");
-    if (main_page == nullptr) return fail("no main web view");
+    if (main_page == nullptr)
+      return fail("no main web view");
     app.post_to_main_thread([&] { main_page->finish_creation(fail("no runtime here")); });
     return success();
   });

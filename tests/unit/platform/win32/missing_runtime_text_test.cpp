@@ -13,7 +13,8 @@ TEST(MissingRuntimeText, TheDialogSaysWhatIsMissingAndLinksTheDownloadPage) {
   EXPECT_EQ(missing_runtime_dialog_content(),
             "Could not find the WebView2 Runtime.\n"
             "\n"
-            "Make sure it is installed or download it from <a href=\"" + url + "\">" + url +
+            "Make sure it is installed or download it from <a href=\"" +
+                url + "\">" + url +
                 "</a>\n"
                 "\n"
                 "You may have it installed on another user account, but it is not available for "

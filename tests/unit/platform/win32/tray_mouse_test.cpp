@@ -23,8 +23,7 @@ TEST(TrayMouse, ButtonMessagesBecomeClicksAndReleasesOpenTheMenu) {
       {kLeftButtonDoubleClick, Kind::kDoubleClick, MouseButton::kLeft, ButtonState::kDown, false},
       {kRightButtonDown, Kind::kClick, MouseButton::kRight, ButtonState::kDown, false},
       {kRightButtonUp, Kind::kClick, MouseButton::kRight, ButtonState::kUp, true},
-      {kRightButtonDoubleClick, Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown,
-       false},
+      {kRightButtonDoubleClick, Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown, false},
       {kMiddleButtonDown, Kind::kClick, MouseButton::kMiddle, ButtonState::kDown, false},
       {kMiddleButtonUp, Kind::kClick, MouseButton::kMiddle, ButtonState::kUp, false},
       {kMiddleButtonDoubleClick, Kind::kDoubleClick, MouseButton::kMiddle, ButtonState::kDown,
@@ -37,7 +36,8 @@ TEST(TrayMouse, ButtonMessagesBecomeClicksAndReleasesOpenTheMenu) {
     ASSERT_TRUE(action.event);
     EXPECT_EQ(action.event->kind, c.kind);
     EXPECT_EQ(action.event->button, c.button);
-    if (c.kind == Kind::kClick) EXPECT_EQ(action.event->state, c.state);
+    if (c.kind == Kind::kClick)
+      EXPECT_EQ(action.event->state, c.state);
     EXPECT_EQ(action.event->position, at);
     EXPECT_EQ(action.open_menu, c.opens_menu);
   }

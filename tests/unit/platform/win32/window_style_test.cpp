@@ -25,8 +25,8 @@ shell::WindowSpec mini_window() {
 
 TEST(WindowStyle, TheMainWindowHasAFullFrameAndTheMiniWindowNoSizingBorderAndStaysOnTop) {
   const WindowStyle main = window_style(main_window());
-  EXPECT_EQ(main.style, kWsClipChildren | kWsCaption | kWsSysMenu | kWsThickFrame |
-                            kWsMinimizeBox | kWsMaximizeBox);
+  EXPECT_EQ(main.style, kWsClipChildren | kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox |
+                            kWsMaximizeBox);
   EXPECT_EQ(main.ex_style, kWsExAppWindow);
 
   const WindowStyle mini = window_style(mini_window());
