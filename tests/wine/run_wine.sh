@@ -111,6 +111,11 @@ exit_status() {
   wait "$pid"
   echo $?
 }
+# choose_tray_item BUTTON N: a click of BUTTON on the tray icon opens its menu; item N is chosen.
+choose_tray_item() {
+  wine "$probe" tray "$1" >/dev/null 2>&1 || bad "the tray icon exists"
+  wine "$probe" menu "$2" >/dev/null 2>&1 || bad "the tray menu opens on $1 button up"
+}
 local_app_data() { echo "$WINEPREFIX/drive_c/users/$USER/AppData/Local"; }
 
 # ---- cases ----------------------------------------------------------------------------------
@@ -167,9 +172,7 @@ case_smoke_windows() {
   expect_has "the web view is given that folder" "$(cat "$work/windows.out")" \
     'AppData\Local\com.tarnwick.desktop'
   # The tray menu's second item opens the mini window.
-  wine "$probe" tray left
-  wait_for xdotool search --onlyvisible --class "#32768" || true
-  xdotool key --clearmodifiers Down Down Return
+  choose_tray_item left 2
   if ! wait_for window_id "鷺影 迷你看盤"; then bad "the mini window appears"; kill "$pid"; return; fi
   local mini
   mini=$(window_id "鷺影 迷你看盤")
@@ -207,20 +210,14 @@ case_smoke_tray() {
   local main
   main=$(window_id Tarnwick)
   # "mini" opens the mini window, which takes the focus.
-  wine "$probe" tray right
-  wait_for xdotool search --onlyvisible --class "#32768" || true
-  xdotool key --clearmodifiers Down Down Return
+  choose_tray_item right 2
   wait_for window_id "鷺影 迷你看盤" && ok "mini opens the mini window" || bad "mini opens the mini window"
   # "open" brings the main window to the front.
-  wine "$probe" tray left
-  wait_for xdotool search --onlyvisible --class "#32768" || true
-  xdotool key --clearmodifiers Down Return
+  choose_tray_item left 1
   wait_for test "$(xdotool getactivewindow 2>/dev/null)" = "$main"
   expect_eq "open focuses the main window" "$(xdotool getactivewindow 2>/dev/null)" "$main"
   # "quit" ends the program with its windows open.
-  wine "$probe" tray left
-  wait_for xdotool search --onlyvisible --class "#32768" || true
-  xdotool key --clearmodifiers Down Down Down Return
+  choose_tray_item left 3
   expect_eq "quit ends the program with status 0" "$(exit_status "$pid")" 0
 }
 

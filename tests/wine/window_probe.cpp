@@ -10,6 +10,9 @@
 //   tarnwick_window_probe tray BUTTON       sends the icon's press and release of BUTTON (left,
 //                                           right, middle) to the first Tarnwick tray icon, as
 //                                           Explorer reports a click (icon version 4)
+//   tarnwick_window_probe menu N            chooses the Nth item of the open popup menu with the
+//                                           keyboard (Down N times, then Return); status 1 when
+//                                           no menu is open
 #include <windows.h>
 
 #include <cstdio>
@@ -93,6 +96,26 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(tray, kTrayCallbackMessage, 0, MAKELPARAM(up, kFirstIconId));
     return 0;
   }
-  std::fprintf(stderr, "usage: tarnwick_window_probe text TITLE | tray BUTTON\n");
+  if (argc == 3 && std::wstring(argv[1]) == L"menu") {
+    // The open menu's window; its thread's menu loop reads the keys posted to it.
+    HWND menu = nullptr;
+    for (int attempt = 0; attempt < 50 && menu == nullptr; ++attempt) {
+      menu = FindWindowW(L"#32768", nullptr);
+      if (menu == nullptr || !IsWindowVisible(menu)) {
+        menu = nullptr;
+        Sleep(100);
+      }
+    }
+    if (menu == nullptr) return 1;
+    const int item = _wtoi(argv[2]);
+    for (int i = 0; i < item; ++i) {
+      PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+      PostMessageW(menu, WM_KEYUP, VK_DOWN, 0);
+    }
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(menu, WM_KEYUP, VK_RETURN, 0);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: tarnwick_window_probe text TITLE | resize TITLE W H | tray BUTTON | menu N\n");
   return 2;
 }
