@@ -116,7 +116,8 @@ choose_tray_item() {
   wine "$probe" tray "$1" >/dev/null 2>&1 || bad "the tray icon exists"
   wine "$probe" menu "$2" >/dev/null 2>&1 || bad "the tray menu opens on $1 button up"
 }
-local_app_data() { echo "$WINEPREFIX/drive_c/users/$USER/AppData/Local"; }
+# Wine names the user folder after the Linux account.
+local_app_data() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"; }
 
 # ---- cases ----------------------------------------------------------------------------------
 

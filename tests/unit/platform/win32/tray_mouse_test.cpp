@@ -36,8 +36,9 @@ TEST(TrayMouse, ButtonMessagesBecomeClicksAndReleasesOpenTheMenu) {
     ASSERT_TRUE(action.event);
     EXPECT_EQ(action.event->kind, c.kind);
     EXPECT_EQ(action.event->button, c.button);
-    if (c.kind == Kind::kClick)
+    if (c.kind == Kind::kClick) {
       EXPECT_EQ(action.event->state, c.state);
+    }
     EXPECT_EQ(action.event->position, at);
     EXPECT_EQ(action.open_menu, c.opens_menu);
   }
