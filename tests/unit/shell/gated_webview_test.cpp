@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "shell/builder.h"
+#include "shell/window_handle.h"
 #include "unit/shell/shell_test_support.h"
 
 namespace tarnwick::shell {
