@@ -98,6 +98,8 @@ wait_for() {
   for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
   return 1
 }
+# Raises a window and gives it the keyboard (bounded: a window that never activates is no hang).
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 # The X window with exactly this title, visible.
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # Inner size of a managed window (Wine's X window is the client area).
@@ -140,7 +142,7 @@ case_runtime() {
   expect_has "it has an OK button" "$text" "|OK"
   expect_eq "no tray icon exists meanwhile" "$(wine "$probe" tray left >/dev/null 2>&1; echo $?)" 1
   # The link has the focus after one Tab; Return follows it, and the dialog stays.
-  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  activate "$dialog"
   xdotool key --clearmodifiers Tab Return
   if wait_for grep -q "https://developer.microsoft.com/en-us/microsoft-edge/webview2/" "$browser_log"; then
     ok "the link opens the download page in the default browser"
@@ -149,7 +151,7 @@ case_runtime() {
   fi
   expect_eq "the dialog stays open after the link" "$(window_id Error)" "$dialog"
   # Back to the OK button; Enter closes the dialog.
-  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  activate "$dialog"
   xdotool key --clearmodifiers shift+Tab Return
   expect_eq "after Enter the program ends with status 101" "$(exit_status "$pid")" 101
   expect_has "standard error carries the failure" "$(cat "$work/runtime.err")" \
@@ -186,17 +188,17 @@ case_smoke_windows() {
   expect_has "mini has a fixed size (maximum)" "$hints" "maximum size: 320 by 600"
   wait_for grep -q "page mini listens: status 200" "$work/windows.out"
   # A close request the page keeps: the window stays.
-  xdotool windowactivate --sync "$mini" 2>/dev/null; xdotool key --clearmodifiers alt+F4
+  activate "$mini"; xdotool key --clearmodifiers alt+F4
   wait_for grep -q "page mini heard close-requested 1" "$work/windows.out"
   expect_has "the page hears the close request" "$(cat "$work/windows.out")" "page mini heard close-requested 1"
   expect_eq "the page keeps the mini window" "$(window_id "鷺影 迷你看盤")" "$mini"
   # A close request nobody keeps: the main window goes, the program stays.
-  xdotool windowactivate --sync "$main" 2>/dev/null; xdotool key --clearmodifiers alt+F4
+  activate "$main"; xdotool key --clearmodifiers alt+F4
   wait_for test -z "$(window_id Tarnwick)"
   expect_eq "the main window closes" "$(window_id Tarnwick)" ""
   expect_eq "the program goes on with the mini window" "$(kill -0 "$pid" 2>/dev/null && echo running)" running
   # The page lets the mini window go the second time: the last window gone ends the program.
-  xdotool windowactivate --sync "$mini" 2>/dev/null; xdotool key --clearmodifiers alt+F4
+  activate "$mini"; xdotool key --clearmodifiers alt+F4
   expect_eq "the last window closed ends the program with status 0" "$(exit_status "$pid")" 0
 }
 
@@ -230,7 +232,7 @@ case_smoke_setup_failure() {
   ok "the failure dialog appears"
   expect_has "it shows the failure text" "$(probe_text Error)" \
     "Failed to setup app: error encountered during setup hook: the smoke's setup hook fails on purpose"
-  xdotool windowactivate --sync "$(window_id Error)" 2>/dev/null
+  activate "$(window_id Error)"
   xdotool key --clearmodifiers Return
   expect_eq "Enter ends the program with status 101" "$(exit_status "$pid")" 101
 }
