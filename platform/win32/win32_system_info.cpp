@@ -1,8 +1,11 @@
 #include "platform/win32/win32_system_info.h"
 
+// <windows.h> comes first: the other system headers build on it.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <string>
 

@@ -1,8 +1,11 @@
 #include "platform/win32/win32_task_dialog.h"
 
+// <windows.h> comes first: the other system headers build on it.
+// clang-format off
+#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <atomic>
 #include <string>
