@@ -20,7 +20,7 @@ class HeadlessWindow;
 class HeadlessWebView : public shell::NativeWebView {
  public:
   HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window, shell::WebViewSpec spec,
-                  shell::WebViewDelegate& delegate);
+                  shell::WebViewDelegate& delegate, bool ready = true);
   ~HeadlessWebView() override;
 
   void evaluate_script(std::string script) override;
@@ -30,6 +30,7 @@ class HeadlessWebView : public shell::NativeWebView {
   Result<void> show_html(std::string html) override;
   shell::PhysicalPosition position() const override { return {0, 0}; }
   shell::PhysicalSize size() const override;
+  bool is_ready() const override { return m_ready; }
 
   // ---- for tests ----
   const shell::WebViewSpec& spec() const { return m_spec; }
@@ -63,6 +64,9 @@ class HeadlessWebView : public shell::NativeWebView {
   // How many reloads were asked for, and whether the last bypassed the cache.
   int reload_count() const { return m_reloads; }
   bool last_reload_bypassed_cache() const { return m_last_reload_bypassed_cache; }
+  // Ends the creation of a web view made after HeadlessPlatform::defer_next_webview(), as a
+  // runtime that builds web views in the background would; the delegate hears the outcome.
+  void finish_creation(Result<void> outcome);
 
  private:
   HeadlessPlatform& m_platform;
@@ -76,6 +80,7 @@ class HeadlessWebView : public shell::NativeWebView {
   std::vector<std::string> m_shown_html;
   int m_reloads = 0;
   bool m_last_reload_bypassed_cache = false;
+  bool m_ready = true;
 };
 
 }  // namespace tarnwick::headless

@@ -147,6 +147,8 @@ class SmokePage : public WebViewDelegate {
   void on_reload_requested(bool bypass_cache) override {
     say(bypass_cache ? "event reload bypass-cache" : "event reload");
   }
+  // gtk web views are ready at once; this is never called.
+  void on_creation_finished(Result<void>) override {}
 
  private:
   Smoke& m_smoke;

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# The Wine stage: the Windows program and the win32 backend's smoke executable under Wine, on a
+# private X server (Xvfb) with a window manager (openbox). One fresh WINEPREFIX per run, made
+# once and shared by every case; how long it takes is printed. Each case prints "ok"/"FAIL"
+# lines; the run ends with "N passed, N failed" and fails when any case failed.
+#
+#   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
+#     cases: runtime smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
+#     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
+set -uo pipefail
+
+build_dir=""
+prefix=""
+icu_dir=""
+cases=()
+while (($#)); do
+  case $1 in
+    --build-dir) build_dir=$2; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --icu-dir) icu_dir=$2; shift 2 ;;
+    *) cases+=("$1"); shift ;;
+  esac
+done
+[[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
+build_dir=$(cd "$build_dir" && pwd)
+((${#cases[@]})) || cases=(runtime smoke_windows smoke_tray smoke_setup_failure launcher)
+for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/tarnwick-wine.XXXXXX)
+product=$build_dir/tarnwick.exe
+smoke=$build_dir/tests/wine/tarnwick_win32_smoke.exe
+probe=$build_dir/tests/wine/tarnwick_window_probe.exe
+recorder=$build_dir/tests/wine/tarnwick_argv_recorder.exe
+
+export WINEPREFIX=${prefix:-$work/prefix} WINEARCH=win64 WINEDEBUG=-all
+# Wine maps the Linux root to drive Z:.
+[[ -n $icu_dir ]] && export WINEPATH="Z:${icu_dir//\//\\}"
+# No Mono or Gecko installer dialogs: the cases need neither.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset BROWSER
+
+pids=()
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- display --------------------------------------------------------------------------------
+display=""
+for n in $(seq 140 180); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# ---- the prefix -----------------------------------------------------------------------------
+if [[ -z $prefix ]]; then
+  started=$(date +%s)
+  wineboot -i >"$work/wineboot.log" 2>&1
+  wineserver -w
+  echo "--- wine prefix made in $(($(date +%s) - started)) s"
+else
+  echo "--- wine prefix of this run: $prefix ($(cat "$prefix.seconds" 2>/dev/null || echo '?') s to make)"
+fi
+# A stand-in default browser: Wine hands web addresses to the programs listed here.
+browser_log=$work/browser.log
+cat >"$work/browser.sh" <<EOS
+#!/bin/sh
+printf '%s\n' "\$@" >>"$browser_log"
+EOS
+chmod +x "$work/browser.sh"
+wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f >/dev/null 2>&1
+wineserver -w
+
+# ---- helpers --------------------------------------------------------------------------------
+failures=0
+case_failures=0
+ok() { echo "ok   $1"; }
+bad() { echo "FAIL $1"; ((case_failures++)); }
+expect_eq() { if [[ "$2" == "$3" ]]; then ok "$1"; else bad "$1: got '$2', expected '$3'"; fi; }
+expect_has() { if grep -qF -- "$3" <<<"$2"; then ok "$1"; else bad "$1: '$3' not in: $2"; fi; }
+
+# wait_for COMMAND...: retries for up to 30 s.
+wait_for() {
+  local _
+  for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+  return 1
+}
+# Raises a window and gives it the keyboard (bounded: a window that never activates is no hang).
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
+# The X window with exactly this title, visible.
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# Inner size of a managed window (Wine's X window is the client area).
+inner_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+probe_text() { wine "$probe" text "$1" 2>/dev/null | tr -d '\r'; }
+# exit_status PID: waits for the program (at most 30 s) and prints its status.
+exit_status() {
+  local pid=$1 _
+  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "still running"; return; }
+  wait "$pid"
+  echo $?
+}
+# choose_tray_item BUTTON N: a click of BUTTON on the tray icon opens its menu; item N is chosen.
+choose_tray_item() {
+  wine "$probe" tray "$1" >/dev/null 2>&1 || bad "the tray icon exists"
+  wine "$probe" menu "$2" >/dev/null 2>&1 || bad "the tray menu opens on $1 button up"
+}
+# Wine names the user folder after the Linux account.
+local_app_data() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"; }
+
+# ---- cases ----------------------------------------------------------------------------------
+
+# The product without a web view runtime: the dialog, its link, Enter, status 101, no tray icon.
+case_runtime() {
+  [[ -f $product && -f $build_dir/WebView2Loader.dll ]] || { bad "tarnwick.exe and WebView2Loader.dll are built"; return; }
+  wine "$product" >"$work/runtime.out" 2>"$work/runtime.err" &
+  local pid=$!
+  wait_for window_id Error || { bad "the missing-runtime dialog appears"; kill "$pid"; return; }
+  local dialog
+  dialog=$(window_id Error)
+  ok "the missing-runtime dialog appears"
+  local text
+  text=$(probe_text Error)
+  expect_has "its text says what is missing" "$text" "Could not find the WebView2 Runtime."
+  expect_has "its text names the download page as a link" "$text" \
+    'download it from <a href="https://developer.microsoft.com/en-us/microsoft-edge/webview2/">'
+  expect_has "its text speaks of other accounts" "$text" \
+    "You may have it installed on another user account, but it is not available for this one."
+  expect_has "it has an OK button" "$text" "|OK"
+  expect_eq "no tray icon exists meanwhile" "$(wine "$probe" tray left >/dev/null 2>&1; echo $?)" 1
+  # The link has the focus after one Tab; Return follows it, and the dialog stays.
+  activate "$dialog"
+  xdotool key --clearmodifiers Tab Return
+  if wait_for grep -q "https://developer.microsoft.com/en-us/microsoft-edge/webview2/" "$browser_log"; then
+    ok "the link opens the download page in the default browser"
+  else
+    bad "the link opens the download page in the default browser"
+  fi
+  expect_eq "the dialog stays open after the link" "$(window_id Error)" "$dialog"
+  # Back to the OK button; Enter closes the dialog.
+  activate "$dialog"
+  xdotool key --clearmodifiers shift+Tab Return
+  expect_eq "after Enter the program ends with status 101" "$(exit_status "$pid")" 101
+  expect_has "standard error carries the failure" "$(cat "$work/runtime.err")" \
+    "Could not find the webview runtime, make sure it is installed"
+  expect_eq "no second dialog follows" "$(window_id Error)" ""
+}
+
+# Windows of the real application on the win32 backend: sizes, minimum, topmost, close rules.
+case_smoke_windows() {
+  wine "$smoke" run >"$work/windows.out" 2>"$work/windows.err" &
+  local pid=$!
+  wait_for window_id Tarnwick || { bad "the main window appears"; kill "$pid"; return; }
+  local main
+  main=$(window_id Tarnwick)
+  ok "the main window appears"
+  expect_eq "main inner size" "$(inner_size "$main")" "1440x900"
+  expect_eq "main keeps its minimum inner size when made smaller" \
+    "$(wine "$probe" resize Tarnwick 400 300 2>/dev/null | tr -d '\r')" "1024x700"
+  expect_eq "the data folder exists under LocalAppData" \
+    "$(test -d "$(local_app_data)/com.tarnwick.desktop" && echo yes)" yes
+  expect_has "the web view is given that folder" "$(cat "$work/windows.out")" \
+    'AppData\Local\com.tarnwick.desktop'
+  # The tray menu's second item opens the mini window.
+  choose_tray_item left 2
+  if ! wait_for window_id "鷺影 迷你看盤"; then bad "the mini window appears"; kill "$pid"; return; fi
+  local mini
+  mini=$(window_id "鷺影 迷你看盤")
+  ok "the mini window appears"
+  expect_eq "mini inner size" "$(inner_size "$mini")" "320x600"
+  expect_has "mini stays on top" "$(xprop -id "$mini" _NET_WM_STATE)" "_NET_WM_STATE_ABOVE"
+  local hints
+  hints=$(xprop -id "$mini" WM_NORMAL_HINTS)
+  expect_has "mini has a fixed size (minimum)" "$hints" "minimum size: 320 by 600"
+  expect_has "mini has a fixed size (maximum)" "$hints" "maximum size: 320 by 600"
+  wait_for grep -q "page mini listens: status 200" "$work/windows.out"
+  # A close request the page keeps: the window stays.
+  activate "$mini"; xdotool key --clearmodifiers alt+F4
+  wait_for grep -q "page mini heard close-requested 1" "$work/windows.out"
+  expect_has "the page hears the close request" "$(cat "$work/windows.out")" "page mini heard close-requested 1"
+  expect_eq "the page keeps the mini window" "$(window_id "鷺影 迷你看盤")" "$mini"
+  # A close request nobody keeps: the main window goes, the program stays.
+  activate "$main"; xdotool key --clearmodifiers alt+F4
+  wait_for test -z "$(window_id Tarnwick)"
+  expect_eq "the main window closes" "$(window_id Tarnwick)" ""
+  expect_eq "the program goes on with the mini window" "$(kill -0 "$pid" 2>/dev/null && echo running)" running
+  # The page lets the mini window go the second time: the last window gone ends the program.
+  activate "$mini"; xdotool key --clearmodifiers alt+F4
+  expect_eq "the last window closed ends the program with status 0" "$(exit_status "$pid")" 0
+}
+
+# The tray icon's items: open, mini, quit.
+case_smoke_tray() {
+  wine "$smoke" run >"$work/tray.out" 2>"$work/tray.err" &
+  local pid=$!
+  wait_for grep -q ready "$work/tray.out" || { bad "the program is ready"; kill "$pid"; return; }
+  expect_has "the tray icon has the tooltip and three items" "$(cat "$work/tray.out")" \
+    "tray tooltip 鷺影 台股到價提醒 items 3"
+  wait_for window_id Tarnwick
+  local main
+  main=$(window_id Tarnwick)
+  # "mini" opens the mini window, which takes the focus.
+  choose_tray_item right 2
+  wait_for window_id "鷺影 迷你看盤" && ok "mini opens the mini window" || bad "mini opens the mini window"
+  # "open" brings the main window to the front.
+  choose_tray_item left 1
+  wait_for test "$(xdotool getactivewindow 2>/dev/null)" = "$main"
+  expect_eq "open focuses the main window" "$(xdotool getactivewindow 2>/dev/null)" "$main"
+  # "quit" ends the program with its windows open.
+  choose_tray_item left 3
+  expect_eq "quit ends the program with status 0" "$(exit_status "$pid")" 0
+}
+
+# A start-up failure is shown in a dialog, and Enter ends the program with 101.
+case_smoke_setup_failure() {
+  wine "$smoke" setup-fails >"$work/failure.out" 2>"$work/failure.err" &
+  local pid=$!
+  wait_for window_id Error || { bad "the failure dialog appears"; kill "$pid"; return; }
+  ok "the failure dialog appears"
+  expect_has "it shows the failure text" "$(probe_text Error)" \
+    "Failed to setup app: error encountered during setup hook: the smoke's setup hook fails on purpose"
+  activate "$(window_id Error)"
+  xdotool key --clearmodifiers Return
+  expect_eq "Enter ends the program with status 101" "$(exit_status "$pid")" 101
+}
+
+# ShellExecuteExW hands a link with blanks, quotation marks and & to a program as one argument.
+case_launcher() {
+  local link='https://example.test/a b?q="x y"&r=1&s=\"'
+  local argv_file=$work/argv.txt
+  TARNWICK_ARGV_FILE=$(winepath -w "$argv_file" 2>/dev/null) \
+    wine "$smoke" launch "$(winepath -w "$recorder" 2>/dev/null)" "$link" >"$work/launch.out" 2>&1
+  expect_has "the shell accepts the request" "$(cat "$work/launch.out")" "launch ok"
+  wait_for test -s "$argv_file"
+  expect_eq "the program receives exactly one argument, unchanged" \
+    "$(tr -d '\r' <"$argv_file" 2>/dev/null)" "count 1
+arg $link"
+  wine "$smoke" launch "no-such-program-here" "https://example.test/" >"$work/launch2.out" 2>&1
+  expect_has "a missing program fails with the system's text and code" \
+    "$(cat "$work/launch2.out")" "(os error 2)"
+}
+
+passed=0
+for name in "${cases[@]}"; do
+  echo "=== $name"
+  case_failures=0
+  started=$(date +%s)
+  "case_$name"
+  wineserver -k >/dev/null 2>&1; wineserver -w
+  if ((case_failures == 0)); then ((passed++)); echo "=== $name passed ($(($(date +%s) - started)) s)"
+  else ((failures++)); echo "=== $name FAILED ($(($(date +%s) - started)) s)"; fi
+done
+echo "$passed passed, $failures failed"
+((failures == 0))
