@@ -43,14 +43,14 @@ if(WIN32)
   # installer needs no NSIS plug-in.
   add_executable(tarnwick_make_shortcut ${TARNWICK_PACKAGING_DIR}/windows/make_shortcut.cpp)
   target_link_libraries(tarnwick_make_shortcut PRIVATE tarnwick_shell_link tarnwick_warnings)
-  target_link_options(tarnwick_make_shortcut PRIVATE -municode -mconsole -static)
+  # A GUI program (no console window flashes up during the install), with no DLL of its own.
+  target_link_options(tarnwick_make_shortcut PRIVATE -municode -mwindows -static)
 
   find_program(TARNWICK_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
   set(TARNWICK_INSTALLER ${CMAKE_BINARY_DIR}/Tarnwick-${PROJECT_VERSION}-setup.exe)
   set(TARNWICK_INSTALLER_STAGE ${CMAKE_BINARY_DIR}/installer-stage)
   # WebView2Loader.dll sits beside tarnwick.exe in the build folder.
-  set(TARNWICK_WEBVIEW2_LOADER "$<TARGET_FILE_DIR:tarnwick>/WebView2Loader.dll" CACHE STRING
-      "The WebView2 loader the installer ships beside tarnwick.exe")
+  set(TARNWICK_WEBVIEW2_LOADER "$<TARGET_FILE_DIR:tarnwick>/WebView2Loader.dll")
   if(TARNWICK_MAKENSIS)
     add_custom_command(
       OUTPUT ${TARNWICK_INSTALLER}
