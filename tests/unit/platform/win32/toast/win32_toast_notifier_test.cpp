@@ -63,7 +63,7 @@ struct FakeXmlDocument : rt::IXmlDocumentIO {
   FakeXmlDocument() { document.owner = this; }
   TARNWICK_FAKE_INSPECTABLE
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == rt::kIidXmlDocumentIO || iid == IID_IUnknown || iid == IID_IInspectable) {
+    if (iid == rt::kIidXmlDocumentIO || iid == IID_IUnknown) {
       *out = static_cast<rt::IXmlDocumentIO*>(this);
     } else if (iid == rt::kIidXmlDocument) {
       *out = &document;
@@ -306,14 +306,15 @@ TEST_F(FakeRuntimeTest, TextThatIsNotUtf8IsRefusedBeforeTheRuntime) {
   EXPECT_TRUE(m_runtime.activated.empty());
 }
 
-// Wine registers neither the toast nor the XML classes: every toast fails at its first step,
-// on any thread, and nothing breaks.
+// Wine registers neither the toast nor the XML classes: every toast fails at its first step and
+// nothing breaks.
 TEST(Win32ToastNotifierUnderWine, FailsWithoutTheToastClasses) {
   Win32ToastNotifier notifier;
   for (int i = 0; i < 2; ++i) {
     auto shown = notifier.show(alert_request());
     ASSERT_FALSE(shown);
-    EXPECT_NE(shown.error().find("toast: "), std::string::npos) << shown.error();
+    EXPECT_EQ(shown.error().rfind("toast: activating XmlDocument failed (HRESULT 0x", 0), 0u)
+        << shown.error();
   }
 }
 
