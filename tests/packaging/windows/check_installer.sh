@@ -36,9 +36,11 @@ check() {  # check <what> <expected> <actual>
   fi
 }
 run() { wine "$@" 2>/dev/null | tr -d '\r'; }
-# A registry value's data, as `reg query` prints it; empty when absent.
+# A key's values as `reg query` prints them (one Wine start per key, read once).
+reg_key() { run reg query "$1"; }
+# One value's data from such a listing; empty when absent.
 reg_value() {
-  run reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+  awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }' <<<"$1"
 }
 reg_key_exists() { wine reg query "$1" >/dev/null 2>&1 && echo yes || echo no; }
 
@@ -67,7 +69,7 @@ check "installer name" "Tarnwick-0.1.1-setup.exe" "$(basename "$setup")"
   "-DOUTFILE=$work/Tarnwick-0.1.0-setup.exe" "$nsi"
 wine "$work/Tarnwick-0.1.0-setup.exe" /S
 wineserver -w 2>/dev/null || true
-check "older version installed" "0.1.0" "$(reg_value "$uninstall_key" DisplayVersion)"
+check "older version installed" "0.1.0" "$(reg_value "$(reg_key "$uninstall_key")" DisplayVersion)"
 
 # 2. What the program's web view would have stored.
 mkdir -p "$data_dir/EBWebView/Default"
@@ -88,16 +90,18 @@ working=$win_install_dir
 icon=$win_install_dir\\tarnwick.exe,0
 app_id=$app_id" \
   "$(run "$read_shortcut" "C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Tarnwick.lnk")"
-check "application id DisplayName" "Tarnwick" "$(reg_value "$app_id_key" DisplayName)"
-check "application id IconUri" "$win_install_dir\\tarnwick.png" "$(reg_value "$app_id_key" IconUri)"
-check "uninstall DisplayName" "Tarnwick" "$(reg_value "$uninstall_key" DisplayName)"
-check "uninstall DisplayVersion (upgraded)" "0.1.1" "$(reg_value "$uninstall_key" DisplayVersion)"
-check "uninstall Publisher" "tarnwick" "$(reg_value "$uninstall_key" Publisher)"
-check "uninstall InstallLocation" "$win_install_dir" "$(reg_value "$uninstall_key" InstallLocation)"
+app_id_values=$(reg_key "$app_id_key")
+uninstall_values=$(reg_key "$uninstall_key")
+check "application id DisplayName" "Tarnwick" "$(reg_value "$app_id_values" DisplayName)"
+check "application id IconUri" "$win_install_dir\\tarnwick.png" "$(reg_value "$app_id_values" IconUri)"
+check "uninstall DisplayName" "Tarnwick" "$(reg_value "$uninstall_values" DisplayName)"
+check "uninstall DisplayVersion (upgraded)" "0.1.1" "$(reg_value "$uninstall_values" DisplayVersion)"
+check "uninstall Publisher" "tarnwick" "$(reg_value "$uninstall_values" Publisher)"
+check "uninstall InstallLocation" "$win_install_dir" "$(reg_value "$uninstall_values" InstallLocation)"
 check "uninstall UninstallString" "\"$win_install_dir\\uninstall.exe\"" \
-  "$(reg_value "$uninstall_key" UninstallString)"
+  "$(reg_value "$uninstall_values" UninstallString)"
 check "uninstall QuietUninstallString" "\"$win_install_dir\\uninstall.exe\" /S" \
-  "$(reg_value "$uninstall_key" QuietUninstallString)"
+  "$(reg_value "$uninstall_values" QuietUninstallString)"
 check "data folder kept by the upgrade" "cookie" "$(cat "$data_dir/EBWebView/Default/Cookies")"
 
 # 4. The uninstaller (it copies itself to the temporary folder and runs from there: wait for
