@@ -1,3 +1,5 @@
+// decode_png through libpng, for the builds other than Windows (which decode with WIC, see
+// platform/win32/wic_png_decoder.cpp).
 #include "base/png_decoder.h"
 
 #include <png.h>
@@ -9,7 +11,6 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::size_t kSignatureSize = 8;
 // Ancillary chunks (text, colour profiles) may not make libpng take more memory than this.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
@@ -78,12 +79,6 @@ Error invalid_png(const ReadState& state) {
 }
 
 }  // namespace
-
-bool has_png_signature(std::span<const std::uint8_t> data) {
-  if (data.size() < kSignatureSize)
-    return false;
-  return png_sig_cmp(data.data(), 0, kSignatureSize) == 0;
-}
 
 Result<DecodedImage> decode_png(std::span<const std::uint8_t> data, const ImageSizeCheck& accept) {
   if (!has_png_signature(data))

@@ -1,35 +1,75 @@
 #include "base/random.h"
 
 #include <bit>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace tarnwick {
 namespace {
 
-// The default std::random_device of some standard libraries reads a CPU instruction rather than
-// the operating system; ask for the OS source by name first. Libraries that do not know a name
-// throw, and the next one is tried; the default comes last.
-std::random_device make_os_random_source() {
-  for (const char* token : {"getentropy", "/dev/urandom"}) {
-    try {
-      return std::random_device(token);
-    } catch (const std::exception&) {
+// The C++ library's std::random_device names its sources by token. Only tokens that read the
+// operating system are accepted: Windows' rand_s (RtlGenRandom, the system's CSPRNG, reached
+// through the C runtime), getentropy or /dev/urandom elsewhere. The token-less default is never
+// used, since some libraries back it by a seeded Mersenne twister when they find nothing better.
+#if defined(_WIN32)
+constexpr const char* kOsSourceTokens[] = {"rand_s"};
+#else
+constexpr const char* kOsSourceTokens[] = {"getentropy", "/dev/urandom"};
+#endif
+
+// The first OS source that opens, or why none did.
+struct OsSource {
+  std::optional<std::random_device> device;
+  std::string failure;
+
+  OsSource() {
+    for (const char* token : kOsSourceTokens) {
+      try {
+        device.emplace(token);
+        return;
+      } catch (const std::exception& error) {
+        failure += std::string(failure.empty() ? "" : "; ") + token + ": " + error.what();
+      }
     }
   }
-  return std::random_device();
+};
+
+OsSource& os_source() {
+  static OsSource source;
+  return source;
 }
 
 // One shared source: std::random_device promises nothing about concurrent calls.
 std::uint32_t draw() {
   static std::mutex mutex;
-  static std::random_device source = make_os_random_source();
   std::lock_guard lock(mutex);
-  return static_cast<std::uint32_t>(source());
+  OsSource& source = os_source();
+  if (source.device) {
+    try {
+      return static_cast<std::uint32_t>((*source.device)());
+    } catch (const std::exception&) {
+    }
+  }
+  // Start-up checked the source; a value nobody can rely on must not leave this function.
+  std::abort();
 }
 
 }  // namespace
+
+Result<void> check_random_source() {
+  OsSource& source = os_source();
+  if (!source.device)
+    return fail("the system's random source is not available (" + source.failure + ")");
+  try {
+    (void)(*source.device)();
+  } catch (const std::exception& error) {
+    return fail(std::string("the system's random source failed: ") + error.what());
+  }
+  return success();
+}
 
 std::string random_hex(std::size_t byte_count) {
   static constexpr char kDigits[] = "0123456789abcdef";

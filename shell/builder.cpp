@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/random.h"
+
 namespace tarnwick::shell {
 
 Builder& Builder::add_service(std::shared_ptr<ServiceModule> service) {
@@ -26,6 +28,10 @@ Builder& Builder::set_worker_threads(std::size_t count) {
 
 Result<std::unique_ptr<Application>> Builder::build(config::ApplicationContext context,
                                                     Platform& platform) {
+  // The invoke key is drawn while the application is made; without the OS random source there is
+  // no key worth having.
+  auto random_source = check_random_source();
+  if (!random_source) return random_source.take_error();
   std::unique_ptr<Application> application(
       new Application(std::move(context), platform, m_worker_threads,
                       std::move(m_command_handler), std::move(m_setup_hook)));

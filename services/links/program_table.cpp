@@ -1,12 +1,13 @@
 #include "services/links/program_table.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "bridge/arguments.h"
 
@@ -29,15 +30,33 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kProgram
     {"safari", "safari"},
 }};
 
-// Full Unicode lower-casing without a language's special rules. Bytes that are not UTF-8 turn
-// into U+FFFD, which names no program anyway.
+// Full Unicode lower-casing without a language's special rules (the root locale), through ICU's
+// C API, which Windows' icu.dll offers as well. Bytes that are not UTF-8 turn into U+FFFD, which
+// names no program anyway; a text ICU cannot convert comes back empty.
 std::string lower_case(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string lowered;
-  unicode.toUTF8String(lowered);
-  return lowered;
+  const auto length = static_cast<std::int32_t>(text.size());
+  UErrorCode status = U_ZERO_ERROR;
+  std::vector<UChar> utf16(text.size() + 1);
+  std::int32_t utf16_length = 0;
+  u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &utf16_length,
+                       text.data(), length, 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status))
+    return {};
+  // Lower-casing at most triples the length (a code unit becomes at most three).
+  std::vector<UChar> lowered(static_cast<std::size_t>(utf16_length) * 3 + 1);
+  const std::int32_t lowered_length =
+      u_strToLower(lowered.data(), static_cast<std::int32_t>(lowered.size()), utf16.data(),
+                   utf16_length, "", &status);
+  if (U_FAILURE(status))
+    return {};
+  std::string utf8(static_cast<std::size_t>(lowered_length) * 3 + 1, '\0');
+  std::int32_t utf8_length = 0;
+  u_strToUTF8(utf8.data(), static_cast<std::int32_t>(utf8.size()), &utf8_length, lowered.data(),
+              lowered_length, &status);
+  if (U_FAILURE(status))
+    return {};
+  utf8.resize(static_cast<std::size_t>(utf8_length));
+  return utf8;
 }
 
 // Lower-casing keeps at least a third of a text's bytes (U+212A KELVIN SIGN, three bytes, becomes

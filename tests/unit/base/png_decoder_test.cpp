@@ -1,7 +1,6 @@
 #include "base/png_decoder.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +10,11 @@
 namespace tarnwick {
 namespace {
 
+using testing::kPngGray;
+using testing::kPngGrayAlpha;
+using testing::kPngPalette;
+using testing::kPngRgb;
+using testing::kPngRgba;
 using testing::png_picture;
 using testing::PngPicture;
 using testing::write_png;
@@ -26,12 +30,13 @@ struct DecodeCase {
   Bytes expected_rgba;
 };
 
-PngPicture with_transparent_gray(PngPicture spec, png_uint_16 gray) {
-  spec.transparent = png_color_16{0, 0, 0, 0, gray};
+PngPicture with_transparent_gray(PngPicture spec, std::uint16_t gray) {
+  spec.transparent = testing::PngTransparent{gray, 0, 0, 0};
   return spec;
 }
 
-PngPicture with_palette(PngPicture spec, std::vector<png_color> palette, std::vector<png_byte> alpha) {
+PngPicture with_palette(PngPicture spec, std::vector<testing::PngColor> palette,
+                        std::vector<std::uint8_t> alpha) {
   spec.palette = std::move(palette);
   spec.palette_alpha = std::move(alpha);
   return spec;
@@ -45,29 +50,29 @@ PngPicture interlaced(PngPicture spec) {
 TEST(PngDecoder, EveryColourTypeAndDepthBecomesEightBitRgba) {
   const std::vector<DecodeCase> cases = {
       {"rgba 8",
-       png_picture(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
+       png_picture(2, 1, kPngRgba, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
        {1, 2, 3, 4, 250, 251, 252, 0}},
       {"rgb 8 gets opaque alpha",
-       png_picture(2, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7, 6, 5, 4}),
+       png_picture(2, 1, kPngRgb, 8, {9, 8, 7, 6, 5, 4}),
        {9, 8, 7, 255, 6, 5, 4, 255}},
       {"gray 1 bit widens to 0 and 255",
-       png_picture(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+       png_picture(3, 1, kPngGray, 1, {0b10100000}),
        {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
       {"gray with alpha",
-       png_picture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 128}),
+       png_picture(1, 1, kPngGrayAlpha, 8, {40, 128}),
        {40, 40, 40, 128}},
       {"gray with a transparent value",
-       with_transparent_gray(png_picture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8}), 7),
+       with_transparent_gray(png_picture(2, 1, kPngGray, 8, {7, 8}), 7),
        {7, 7, 7, 0, 8, 8, 8, 255}},
       {"palette 2 bit with partial transparency",
-       with_palette(png_picture(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000}),
+       with_palette(png_picture(3, 1, kPngPalette, 2, {0b00011000}),
                     {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 100}),
        {10, 20, 30, 0, 40, 50, 60, 100, 70, 80, 90, 255}},
       {"rgba 16 scales to 8",
-       png_picture(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xff, 0xff, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00}),
+       png_picture(1, 1, kPngRgba, 16, {0xff, 0xff, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00}),
        {255, 128, 0, 1}},
       {"interlaced rgb",
-       interlaced(png_picture(3, 3, PNG_COLOR_TYPE_RGB, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
+       interlaced(png_picture(3, 3, kPngRgb, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
                                                          5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9})),
        {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
         5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255}},
@@ -90,7 +95,7 @@ Bytes png_claiming_size(std::uint32_t width, std::uint32_t height) {
     png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
     png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
   }
-  const uLong crc = crc32(0, png.data() + 12, 17);  // "IHDR" and its 13 bytes
+  const std::uint32_t crc = testing::png_crc32(png.data() + 12, 17);  // "IHDR" and its 13 bytes
   for (int i = 0; i < 4; ++i)
     png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   return png;

@@ -1,0 +1,169 @@
+// decode_png on Windows, through the Windows Imaging Component's PNG decoder. Any thread: COM is
+// set up for the calling thread when it is not already (and left as it was afterwards).
+// clang-format off
+#include <windows.h>
+#include <objbase.h>
+#include <wincodec.h>
+// clang-format on
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "base/png_decoder.h"
+
+namespace tarnwick {
+namespace {
+
+// Releases a COM interface however the decoding ends.
+template <typename Interface>
+class ComRef {
+ public:
+  ComRef() = default;
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  ~ComRef() {
+    if (m_pointer != nullptr)
+      m_pointer->Release();
+  }
+  Interface** out() { return &m_pointer; }
+  Interface* operator->() const { return m_pointer; }
+  Interface* get() const { return m_pointer; }
+
+ private:
+  Interface* m_pointer = nullptr;
+};
+
+// Joins the calling thread to COM for one decoding when it has not joined yet.
+class ComScope {
+ public:
+  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  ~ComScope() {
+    if (SUCCEEDED(m_result))
+      CoUninitialize();
+  }
+  // A thread already in a single-threaded apartment answers RPC_E_CHANGED_MODE: COM works there.
+  bool usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT m_result;
+};
+
+// The system's text for a failure code, or the code in hexadecimal when it has none.
+std::string describe(HRESULT result) {
+  char code[16];
+  std::snprintf(code, sizeof(code), "0x%08lX", static_cast<unsigned long>(result));
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string described;
+  if (length > 0) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
+                                          nullptr, nullptr);
+    described.resize(static_cast<std::size_t>(bytes));
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), described.data(), bytes,
+                        nullptr, nullptr);
+    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' ||
+                                  described.back() == ' ' || described.back() == '.'))
+      described.pop_back();
+  }
+  LocalFree(text);
+  return described.empty() ? std::string("error ") + code
+                           : described + " (" + code + ")";
+}
+
+Error invalid_png(std::string_view step, HRESULT result) {
+  return fail("invalid PNG data: " + std::string(step) + ": " + describe(result));
+}
+
+// Rows are copied in bands, since one copy call counts its buffer in 32 bits.
+constexpr std::size_t kBandBytes = std::size_t{64} << 20;
+
+}  // namespace
+
+Result<DecodedImage> decode_png(std::span<const std::uint8_t> data, const ImageSizeCheck& accept) {
+  if (!has_png_signature(data))
+    return fail("unsupported image format: expected PNG");
+  if (data.size() > UINT_MAX)
+    return fail("invalid PNG data: more than 4 GiB of data");
+  const ComScope com;
+  if (!com.usable())
+    return fail("invalid PNG data: the decoder could not start (COM unavailable)");
+
+  ComRef<IWICImagingFactory> factory;
+  HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_PPV_ARGS(factory.out()));
+  if (FAILED(result))
+    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+  ComRef<IWICStream> stream;
+  result = factory->CreateStream(stream.out());
+  if (SUCCEEDED(result)) {
+    // The stream only reads the caller's bytes; WIC's signature takes them as writable.
+    result = stream->InitializeFromMemory(const_cast<BYTE*>(data.data()),
+                                          static_cast<DWORD>(data.size()));
+  }
+  if (FAILED(result))
+    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+  ComRef<IWICBitmapDecoder> decoder;
+  result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out());
+  if (FAILED(result))
+    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+  result = decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand);
+  if (FAILED(result))
+    return invalid_png("header", result);
+  ComRef<IWICBitmapFrameDecode> frame;
+  result = decoder->GetFrame(0, frame.out());
+  if (FAILED(result))
+    return invalid_png("frame", result);
+
+  UINT width = 0;
+  UINT height = 0;
+  result = frame->GetSize(&width, &height);
+  if (FAILED(result))
+    return invalid_png("size", result);
+  if (width == 0 || height == 0)
+    return fail("invalid PNG data: the image has no pixels");
+  if (width > INT_MAX / 4 || height > INT_MAX)
+    return fail("invalid PNG data: the image is too wide");
+  auto accepted = accept(width, height);
+  if (!accepted)
+    return accepted.take_error();
+
+  // Straight (not premultiplied) alpha, as PNG stores it; blue and red are swapped below, since
+  // every WIC version converts to BGRA while RGBA needs Windows 8's converter.
+  ComRef<IWICFormatConverter> converter;
+  result = factory->CreateFormatConverter(converter.out());
+  if (SUCCEEDED(result)) {
+    result = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
+                                   WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+  }
+  if (FAILED(result))
+    return invalid_png("pixel format", result);
+
+  DecodedImage image;
+  image.width = width;
+  image.height = height;
+  const std::size_t row_bytes = std::size_t{width} * 4;
+  image.rgba.resize(row_bytes * height);
+  const UINT band_rows = static_cast<UINT>(std::max<std::size_t>(1, kBandBytes / row_bytes));
+  for (UINT top = 0; top < height; top += band_rows) {
+    const UINT rows = std::min(band_rows, height - top);
+    const WICRect band{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
+    result = converter->CopyPixels(&band, static_cast<UINT>(row_bytes),
+                                   static_cast<UINT>(row_bytes * rows),
+                                   image.rgba.data() + row_bytes * top);
+    if (FAILED(result))
+      return invalid_png("pixels", result);
+  }
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    std::swap(image.rgba[i], image.rgba[i + 2]);
+  return image;
+}
+
+}  // namespace tarnwick

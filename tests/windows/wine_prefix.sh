@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Makes a fresh Wine prefix for one test run: wine_prefix.sh PREFIX. Any earlier prefix there is
+# removed first. Prints how long the initialisation took (also kept in PREFIX.seconds).
+set -euo pipefail
+prefix=$1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A server left from an earlier run of this prefix must not outlive its folder.
+[[ -d "$prefix" ]] && wineserver -k 2>/dev/null || true
+rm -rf "$prefix"
+start=$(date +%s.%N)
+wineboot -i >/dev/null 2>&1
+wineserver -w
+seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
+echo "$seconds" >"$prefix.seconds"
+echo "Wine prefix $prefix made in $seconds s"
