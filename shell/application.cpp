@@ -10,6 +10,7 @@
 #include "bridge/page_api.h"
 #include "bridge/script_assembly.h"
 #include "config/page_url.h"
+#include "shell/gated_webview.h"
 #include "shell/modules/app_module.h"
 #include "shell/modules/image_module.h"
 #include "shell/modules/menu_module.h"
@@ -74,6 +75,10 @@ class WebViewRouter : public WebViewDelegate {
   }
 
   void on_load_finished(std::string url) override { (void)url; }
+
+  void on_creation_finished(Result<void> outcome) override {
+    m_application.webview_creation_finished(m_label, std::move(outcome));
+  }
 
  private:
   std::string m_label;
@@ -226,6 +231,7 @@ Result<void> Application::setup() {
     if (!entry.create) continue;
     auto created = create_window(entry);
     if (!created) return created;
+    m_configured_labels.push_back(entry.label);
   }
   if (m_setup_hook) {
     auto hooked = m_setup_hook(handle());
@@ -335,7 +341,12 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
 
   auto webview = m_platform.create_webview(*record->window, webview_spec, *record->webview_router);
   if (!webview) return webview.take_error();  // the record's window goes with it, unannounced
-  record->webview = std::move(*webview);
+  if ((*webview)->is_ready()) {
+    record->webview = std::move(*webview);
+  } else {
+    // Finishes later (WebView2): calls wait in the gate until the backend reports the outcome.
+    record->webview = std::make_unique<GatedWebView>(std::move(*webview), webview_spec.url);
+  }
 
   {
     std::lock_guard lock(m_windows_mutex);
@@ -345,6 +356,25 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   m_events->emit(page_api::kEventWindowCreated, {{"label", label}});
   m_events->emit(page_api::kEventWebviewCreated, {{"label", label}});
   return success();
+}
+
+void Application::webview_creation_finished(std::string_view label, Result<void> outcome) {
+  WindowRecord* record = find_record(label);
+  if (record == nullptr) return;
+  auto* gate = dynamic_cast<GatedWebView*>(record->webview.get());
+  if (gate == nullptr) return;
+  gate->finish(outcome.ok());
+  if (outcome) return;
+  const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
+                                    label) != m_configured_labels.end();
+  if (configured && m_state == State::kRunning) {
+    // A window of the setup step: its failure is the setup step's, only known later.
+    if (!m_setup_error) m_setup_error = outcome.error();
+    m_platform.event_loop().request_exit(kSetupFailedExitCode);
+    return;
+  }
+  // A window built on demand (the mini window): it goes, with the usual exit rules.
+  if (record->window) (void)record->window->destroy();
 }
 
 void Application::window_destroyed(std::string_view label) {

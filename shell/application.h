@@ -97,6 +97,11 @@ class Application : public bridge::BridgeHost {
   Result<void> create_window(const config::WindowEntry& entry);
   // See AppHandle::create_tray; main thread.
   Result<std::string> create_tray(TrayOptions options);
+  // A web view that was not ready at creation is ready, or failed (see GatedWebView for the
+  // calls made meanwhile). A failed web view of a window built by the setup step fails the setup
+  // step ("Failed to setup app: " and the reason, status 101); any other window with a failed web
+  // view is destroyed, as if closed. Main thread; called by the backend through the router.
+  void webview_creation_finished(std::string_view label, Result<void> outcome);
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);
@@ -140,6 +145,7 @@ class Application : public bridge::BridgeHost {
   std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);  // posted tasks watch it
   std::atomic<State> m_state{State::kBuilt};
   std::optional<std::string> m_setup_error;
+  std::vector<std::string> m_configured_labels;  // windows built by the setup step
 
   bridge::ServiceRegistry m_services;
   bridge::ChannelDataQueue m_channel_queue;

@@ -305,13 +305,28 @@ class WebViewDelegate {
   virtual void on_message_posted(std::string message, std::string document_url) = 0;
   // The document at `url` finished loading.
   virtual void on_load_finished(std::string url) = 0;
+  // Creation of a web view that create_webview() returned not yet ready (is_ready() false)
+  // has ended: success once the web view is ready, or the reason it failed. Called exactly
+  // once for such a web view, later, from the event loop; never from inside create_webview()
+  // and never for a web view that was ready at once.
+  virtual void on_creation_finished(Result<void> outcome) = 0;
 };
 
 // One web view filling its window. Main thread only. The shell owns it and releases it before
 // its window.
+//
+// Creation may finish later. Some runtimes (WebView2) build a web view in the background:
+// create_webview() then returns at once with a web view that is not ready, and the backend tells
+// the delegate's on_creation_finished() when it is ready or has failed. gtk and headless are
+// ready at once. Until a web view is ready the shell does not call it: evaluate_script() and
+// navigate() are queued by the shell, in order, and run once it is ready (dropped if creation
+// fails); url() answers the first page. A web view that fails after the fact is released with
+// its window (see Application).
 class NativeWebView {
  public:
   virtual ~NativeWebView() = default;
+  // Whether creation has finished; see above. A backend that is ready at once keeps the default.
+  virtual bool is_ready() const { return true; }
   // Runs a script in the main frame of the current document; its result is dropped.
   virtual void evaluate_script(std::string script) = 0;
   // The address of the current document.
@@ -457,5 +472,12 @@ class Platform {
 
 // The backend this build links. Each backend defines it once; main thread.
 Result<std::unique_ptr<Platform>> create_platform();
+
+// Shows a start-up failure that ends the program (status 101) to the user, and returns once the
+// user has closed it: a task dialog titled "Error" on Windows (a GUI program: nobody reads its
+// standard error), a message dialog on Linux when a display can be opened; nothing where the
+// user cannot be shown anything. Callable before create_platform() and after a failed one, so
+// that every start-up failure can be seen. Each backend defines it once; main thread.
+void show_startup_failure(std::string_view text);
 
 }  // namespace tarnwick::shell

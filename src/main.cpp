@@ -1,45 +1,13 @@
-// Entry point of Tarnwick desktop: assembles the application from its pieces in a fixed order,
-// creates the compiled-in context on a thread of its own, and hands over to the event loop.
-// Any failure before the program runs ends it with status 101.
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
-
-#include "config/application_context.h"
+// Entry point of Tarnwick desktop: assembles the application from its pieces in a fixed order
+// and hands over to the start-up sequence (src/startup.h), which creates the compiled-in context
+// on a thread of its own and runs the event loop. Any failure before the program runs ends it
+// with status 101.
 #include "shell/builder.h"
 #include "shell/platform.h"
-#include "shell/stack_thread.h"
 #include "src/mini_window.h"
 #include "src/services.h"
+#include "src/startup.h"
 #include "src/tray.h"
-
-namespace {
-
-constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
-constexpr int kStartupFailureStatus = 101;
-
-[[noreturn]] void stop(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(kStartupFailureStatus);
-}
-
-// Runs context creation on a thread with an 8 MiB stack and takes the context back.
-tarnwick::config::ApplicationContext create_context_on_its_own_thread() {
-  std::optional<tarnwick::Result<tarnwick::config::ApplicationContext>> created;
-  auto spawned = tarnwick::shell::run_on_thread_with_stack(
-      kContextThreadStackBytes, "tarnwick-generated-context",
-      [&created] { created.emplace(tarnwick::config::create_application_context()); });
-  if (!spawned) stop("unable to create thread with 8MiB stack: " + spawned.error());
-  if (!created || !*created) {
-    stop("the generated context failed during creation: " +
-         (created ? created->error() : std::string("no context was handed back")));
-  }
-  return std::move(*created).value();
-}
-
-}  // namespace
 
 int main() {
   using namespace tarnwick;
@@ -48,15 +16,5 @@ int main() {
   for (auto& service : app::create_services()) builder.add_service(std::move(service));
   builder.set_command_handler(app::handle_application_command);
   builder.set_setup_hook(app::setup_tray);
-
-  config::ApplicationContext context = create_context_on_its_own_thread();
-
-  auto platform = shell::create_platform();
-  if (!platform) stop("error while running Tarnwick desktop: " + platform.error());
-  auto application = builder.build(std::move(context), **platform);
-  if (!application) stop("error while running Tarnwick desktop: " + application.error());
-
-  auto exit_status = (*application)->run();
-  if (!exit_status) stop(exit_status.error());
-  return *exit_status;
+  return app::run_application(std::move(builder), shell::create_platform);
 }

@@ -1,11 +1,10 @@
 #include "src/tray.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "shell/tray_options.h"
 #include "src/mini_window.h"
+#include "src/startup.h"
 
 namespace tarnwick::app {
 namespace {
@@ -24,9 +23,7 @@ Result<void> setup_tray(shell::AppHandle app) {
   const auto& icon = app.default_window_icon();
   if (!icon) {
     // A fault, not an error: the program cannot run without its mark.
-    std::fputs("the application has no default window icon for the tray\n", stderr);
-    std::fflush(stderr);
-    std::_Exit(101);
+    stop_startup("the application has no default window icon for the tray");
   }
   options.spec.icon = shell::RgbaImage{icon->rgba, icon->width, icon->height};
   options.spec.tooltip = std::string(kTrayTooltip);

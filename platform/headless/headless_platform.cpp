@@ -46,7 +46,10 @@ Result<std::unique_ptr<shell::NativeWebView>> HeadlessPlatform::create_webview(
   }
   auto* headless_window = dynamic_cast<HeadlessWindow*>(&window);
   if (headless_window == nullptr) return fail("not a headless window");
-  auto webview = std::make_unique<HeadlessWebView>(*this, *headless_window, spec, delegate);
+  const bool ready = !m_defer_webview;
+  m_defer_webview = false;
+  auto webview =
+      std::make_unique<HeadlessWebView>(*this, *headless_window, spec, delegate, ready);
   m_webviews.push_back(webview.get());
   return std::unique_ptr<shell::NativeWebView>(std::move(webview));
 }

@@ -69,6 +69,9 @@ class HeadlessPlatform : public shell::Platform {
   void fail_next_window(std::string error_text) { m_window_failure = std::move(error_text); }
   void fail_next_webview(std::string error_text) { m_webview_failure = std::move(error_text); }
   void fail_next_tray(std::string error_text) { m_tray_failure = std::move(error_text); }
+  // The next web view is returned not ready; the test ends its creation with
+  // HeadlessWebView::finish_creation() (once).
+  void defer_next_webview() { m_defer_webview = true; }
 
  private:
   friend class HeadlessWindow;
@@ -99,6 +102,7 @@ class HeadlessPlatform : public shell::Platform {
   std::optional<std::string> m_window_failure;
   std::optional<std::string> m_webview_failure;
   std::optional<std::string> m_tray_failure;
+  bool m_defer_webview = false;
 };
 
 }  // namespace tarnwick::headless

@@ -8,13 +8,15 @@
 namespace tarnwick::headless {
 
 HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window,
-                                 shell::WebViewSpec spec, shell::WebViewDelegate& delegate)
+                                 shell::WebViewSpec spec, shell::WebViewDelegate& delegate,
+                                 bool ready)
     : m_platform(platform),
       m_window(window),
       m_spec(std::move(spec)),
       m_delegate(delegate),
       m_url(m_spec.url),
-      m_history{m_spec.url} {}
+      m_history{m_spec.url},
+      m_ready(ready) {}
 
 HeadlessWebView::~HeadlessWebView() { m_platform.forget_webview(this); }
 
@@ -47,5 +49,11 @@ void HeadlessWebView::post_message(std::string message, std::optional<std::strin
 }
 
 void HeadlessWebView::finish_load() { m_delegate.on_load_finished(m_url); }
+
+void HeadlessWebView::finish_creation(Result<void> outcome) {
+  if (m_ready) return;
+  m_ready = outcome.ok();
+  m_delegate.on_creation_finished(std::move(outcome));
+}
 
 }  // namespace tarnwick::headless

@@ -18,7 +18,7 @@ class HeadlessWindow;
 class HeadlessWebView : public shell::NativeWebView {
  public:
   HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window, shell::WebViewSpec spec,
-                  shell::WebViewDelegate& delegate);
+                  shell::WebViewDelegate& delegate, bool ready = true);
   ~HeadlessWebView() override;
 
   void evaluate_script(std::string script) override;
@@ -26,6 +26,7 @@ class HeadlessWebView : public shell::NativeWebView {
   Result<void> navigate(std::string url) override;
   shell::PhysicalPosition position() const override { return {0, 0}; }
   shell::PhysicalSize size() const override;
+  bool is_ready() const override { return m_ready; }
 
   // ---- for tests ----
   const shell::WebViewSpec& spec() const { return m_spec; }
@@ -44,6 +45,9 @@ class HeadlessWebView : public shell::NativeWebView {
   void post_message(std::string message, std::optional<std::string> document_url = std::nullopt);
   // The current document finishes loading.
   void finish_load();
+  // Ends the creation of a web view made after HeadlessPlatform::defer_next_webview(), as a
+  // runtime that builds web views in the background would; the delegate hears the outcome.
+  void finish_creation(Result<void> outcome);
 
  private:
   HeadlessPlatform& m_platform;
@@ -53,6 +57,7 @@ class HeadlessWebView : public shell::NativeWebView {
   std::string m_url;
   std::vector<std::string> m_history;
   std::vector<std::string> m_evaluated;
+  bool m_ready = true;
 };
 
 }  // namespace tarnwick::headless

@@ -137,6 +137,8 @@ class SmokePage : public WebViewDelegate {
                            bridge::EndpointResponder respond) override;
   void on_message_posted(std::string message, std::string document_url) override;
   void on_load_finished(std::string url) override;
+  // gtk web views are ready at once; this is never called.
+  void on_creation_finished(Result<void>) override {}
 
  private:
   Smoke& m_smoke;

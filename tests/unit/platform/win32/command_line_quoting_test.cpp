@@ -1,4 +1,4 @@
-#include "services/links/windows_command_line.h"
+#include "platform/win32/command_line_quoting.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnwick::links {
+namespace tarnwick::win32 {
 namespace {
 
 // Splits the arguments part of a command line as CommandLineToArgvW does: blanks and tabs
@@ -117,4 +117,4 @@ TEST(WindowsCommandLine, EveryLinkComesBackAsExactlyOneArgument) {
 }
 
 }  // namespace
-}  // namespace tarnwick::links
+}  // namespace tarnwick::win32

@@ -1,8 +1,8 @@
-#include "services/links/windows_command_line.h"
+#include "platform/win32/command_line_quoting.h"
 
 #include <cstddef>
 
-namespace tarnwick::links {
+namespace tarnwick::win32 {
 
 std::string quote_windows_argument(std::string_view argument) {
   std::string quoted;
@@ -27,4 +27,4 @@ std::string quote_windows_argument(std::string_view argument) {
   return quoted;
 }
 
-}  // namespace tarnwick::links
+}  // namespace tarnwick::win32

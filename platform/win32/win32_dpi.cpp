@@ -1,0 +1,70 @@
+#include "platform/win32/win32_dpi.h"
+
+#include <cstdint>
+
+#include "platform/win32/dpi_awareness.h"
+#include "platform/win32/window_style.h"
+
+namespace tarnwick::win32 {
+namespace {
+
+template <typename Function>
+Function find_function(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (module == nullptr) module = LoadLibraryW(library);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+using SetContextFunction = BOOL(WINAPI*)(HANDLE);
+using SetAwarenessFunction = HRESULT(WINAPI*)(int);
+using SetAwareFunction = BOOL(WINAPI*)();
+using DpiForWindowFunction = UINT(WINAPI*)(HWND);
+using DpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+}  // namespace
+
+void apply_process_dpi_awareness() {
+  DpiAwarenessFunctions functions;
+  if (auto set_context = find_function<SetContextFunction>(L"user32.dll",
+                                                           "SetProcessDpiAwarenessContext")) {
+    functions.set_process_dpi_awareness_context = [set_context](std::intptr_t context) {
+      return set_context(reinterpret_cast<HANDLE>(context)) != FALSE;
+    };
+  }
+  if (auto set_awareness =
+          find_function<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    functions.set_process_dpi_awareness = [set_awareness](int awareness) {
+      return SUCCEEDED(set_awareness(awareness));
+    };
+  }
+  if (auto set_aware = find_function<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware")) {
+    functions.set_process_dpi_aware = [set_aware] { return set_aware() != FALSE; };
+  }
+  apply_dpi_awareness(functions);
+}
+
+UINT dpi_for_window(HWND window) {
+  static const auto get = find_function<DpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  const UINT dpi = get != nullptr ? get(window) : 0;
+  return dpi != 0 ? dpi : kBaseDpi;
+}
+
+UINT dpi_for_monitor(HMONITOR monitor) {
+  static const auto get = find_function<DpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = 0;
+  UINT y = 0;
+  // MDT_EFFECTIVE_DPI = 0.
+  if (get != nullptr && SUCCEEDED(get(monitor, 0, &x, &y)) && x != 0) return x;
+  return kBaseDpi;
+}
+
+bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex_style, UINT dpi) {
+  static const auto adjust =
+      find_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+  if (adjust != nullptr) return adjust(&rect, style, has_menu ? TRUE : FALSE, ex_style, dpi) != 0;
+  return AdjustWindowRectEx(&rect, style, has_menu ? TRUE : FALSE, ex_style) != 0;
+}
+
+}  // namespace tarnwick::win32

@@ -1,0 +1,16 @@
+// The displays as the shell describes them: position, size, work area and scale factor.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace tarnwick::win32 {
+
+std::optional<shell::MonitorInfo> monitor_info(HMONITOR monitor);
+std::vector<shell::MonitorInfo> all_monitors();
+
+}  // namespace tarnwick::win32

@@ -1,0 +1,55 @@
+// The win32 backend: Win32 windows, the notification-area icon, the Windows shell launcher,
+// system facts, and the WebView2 loader. The web views themselves (WebView2 environment and
+// controller) and toasts come with the web view layer: until then a web view creation fails
+// after the runtime check, and toasts fail with a plain text.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/win32/webview2_loader.h"
+#include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_launcher.h"
+#include "platform/win32/win32_notifier.h"
+#include "platform/win32/win32_system_info.h"
+#include "shell/platform.h"
+
+namespace tarnwick::win32 {
+
+// Created on the main thread; main thread only apart from the event loop, notifier, launcher
+// and system info. Outlives everything it created.
+class Win32Platform : public shell::Platform {
+ public:
+  // Declares per-monitor display scaling (before any window, the event loop's included), sets
+  // up COM on the main thread, makes the event loop and loads the WebView2 loader, recording
+  // whether a runtime is installed.
+  static Result<std::unique_ptr<Win32Platform>> create();
+  ~Win32Platform() override;
+
+  shell::EventLoop& event_loop() override { return m_loop; }
+  Result<std::unique_ptr<shell::NativeWindow>> create_window(
+      const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override;
+  // Without an installed runtime: the missing-runtime dialog, then the failure "Could not find
+  // the webview runtime, make sure it is installed".
+  Result<std::unique_ptr<shell::NativeWebView>> create_webview(
+      shell::NativeWindow& window, const shell::WebViewSpec& spec,
+      shell::WebViewDelegate& delegate) override;
+  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TraySpec& spec,
+                                                         shell::TrayDelegate& delegate) override;
+  shell::Notifier& notifier() override { return m_notifier; }
+  shell::Launcher& launcher() override { return m_launcher; }
+  shell::SystemInfo& system_info() override { return m_system_info; }
+
+ private:
+  Win32Platform() = default;
+
+  Win32EventLoop m_loop;
+  Win32Notifier m_notifier;
+  Win32Launcher m_launcher;
+  Win32SystemInfo m_system_info;
+  // The loader, or why it could not be loaded (then every web view creation fails with it).
+  std::optional<WebView2Loader> m_loader;
+  std::string m_loader_error;
+};
+
+}  // namespace tarnwick::win32

@@ -1,0 +1,63 @@
+#include "platform/win32/win32_task_dialog.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "platform/win32/missing_runtime_text.h"
+#include "platform/win32/win32_text.h"
+
+namespace tarnwick::win32 {
+namespace {
+
+using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+TaskDialogIndirectFunction task_dialog_indirect() {
+  HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+  if (comctl == nullptr) return nullptr;
+  return reinterpret_cast<TaskDialogIndirectFunction>(
+      reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+}
+
+HRESULT CALLBACK open_clicked_link(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
+  if (notification == TDN_HYPERLINK_CLICKED) {
+    // No owner, default verb, no parameters, no working folder, shown normally.
+    ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+  }
+  return S_OK;
+}
+
+void show(const std::wstring& content, bool hyperlinks) {
+  const std::wstring title = to_wide(kErrorDialogTitle);
+  if (auto dialog = task_dialog_indirect()) {
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hwndParent = nullptr;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | (hyperlinks ? TDF_ENABLE_HYPERLINKS : 0);
+    config.dwCommonButtons = TDCBF_OK_BUTTON;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_ERROR_ICON;
+    config.pszContent = content.c_str();
+    config.pfCallback = hyperlinks ? &open_clicked_link : nullptr;
+    int button = 0;
+    if (SUCCEEDED(dialog(&config, &button, nullptr, nullptr))) return;
+  }
+  MessageBoxW(nullptr, content.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
+void show_error_dialog(std::string_view text) { show(to_wide(text), false); }
+
+void show_missing_runtime_dialog() { show(to_wide(missing_runtime_dialog_content()), true); }
+
+}  // namespace tarnwick::win32
+
+namespace tarnwick::shell {
+
+void show_startup_failure(std::string_view text) { win32::show_error_dialog(text); }
+
+}  // namespace tarnwick::shell

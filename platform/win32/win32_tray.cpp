@@ -1,0 +1,227 @@
+#include "platform/win32/win32_tray.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <utility>
+
+#include "platform/win32/win32_text.h"
+
+namespace tarnwick::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TarnwickTray";
+constexpr UINT kTrayMessage = WM_APP + 20;
+constexpr UINT_PTR kPointerTimer = 1;
+constexpr UINT kPointerPollMilliseconds = 100;
+constexpr std::uint32_t kTrayIconSide = 32;
+
+UINT taskbar_created_message() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+Result<void> register_window_class(WNDPROC procedure) {
+  static bool registered = false;
+  if (registered) return success();
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return fail("cannot register the tray window class: " + last_error_text());
+  }
+  registered = true;
+  return success();
+}
+
+}  // namespace
+
+Win32Tray::Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate)
+    : m_spec(spec), m_delegate(delegate) {}
+
+Win32Tray::~Win32Tray() {
+  if (m_added) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_window;
+    data.uID = m_icon_id;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+  }
+  if (m_window != nullptr) {
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+  }
+}
+
+Result<std::unique_ptr<Win32Tray>> Win32Tray::create(const shell::TraySpec& spec,
+                                                     shell::TrayDelegate& delegate) {
+  auto registered = register_window_class(&Win32Tray::window_procedure);
+  if (!registered) return registered.take_error();
+  std::unique_ptr<Win32Tray> tray(new Win32Tray(spec, delegate));
+  auto created = tray->create_native();
+  if (!created) return created.take_error();
+  return tray;
+}
+
+Result<void> Win32Tray::create_native() {
+  static UINT next_id = 1;
+  m_icon_id = next_id++;
+  auto icon = icon_from_rgba(scaled_square(m_spec.icon, kTrayIconSide));
+  if (!icon) return icon.take_error();
+  m_icon = std::move(*icon);
+  if (!m_spec.menu.empty()) {
+    auto menu = NativeMenu::build(m_spec.menu, false);
+    if (!menu) return menu.take_error();
+    m_menu = std::move(*menu);
+  }
+  // A hidden, never shown top-level window: it hears the icon and Explorer's broadcasts.
+  m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (m_window == nullptr) return fail("cannot create the tray window: " + last_error_text());
+  SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  (void)taskbar_created_message();
+  if (!notify(NIM_ADD)) return fail("cannot add the tray icon: " + last_error_text());
+  m_added = true;
+  return success();
+}
+
+bool Win32Tray::notify(DWORD action) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = m_window;
+  data.uID = m_icon_id;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = m_icon.get();
+  const std::wstring tip = to_wide(m_spec.tooltip.value_or(""));
+  // szTip holds 127 characters and the terminator.
+  wcsncpy(data.szTip, tip.c_str(), (sizeof(data.szTip) / sizeof(wchar_t)) - 1);
+  if (!Shell_NotifyIconW(action, &data)) return false;
+  if (action == NIM_ADD) {
+    data.uVersion = NOTIFYICON_VERSION_4;
+    Shell_NotifyIconW(NIM_SETVERSION, &data);
+  }
+  return true;
+}
+
+Result<void> Win32Tray::set_icon(shell::RgbaImage icon) {
+  auto made = icon_from_rgba(scaled_square(icon, kTrayIconSide));
+  if (!made) return made.take_error();
+  m_icon = std::move(*made);
+  m_spec.icon = std::move(icon);
+  if (m_added && !notify(NIM_MODIFY)) return fail(last_error_text());
+  return success();
+}
+
+Result<void> Win32Tray::set_tooltip(std::optional<std::string> tooltip) {
+  m_spec.tooltip = std::move(tooltip);
+  if (m_added && !notify(NIM_MODIFY)) return fail(last_error_text());
+  return success();
+}
+
+Result<void> Win32Tray::set_menu(std::vector<shell::MenuItemSpec> menu) {
+  if (menu.empty()) {
+    m_menu.reset();
+  } else {
+    auto built = NativeMenu::build(menu, false);
+    if (!built) return built.take_error();
+    m_menu = std::move(*built);
+  }
+  m_spec.menu = std::move(menu);
+  return success();
+}
+
+Result<void> Win32Tray::set_visible(bool visible) {
+  if (visible == m_visible) return success();
+  m_visible = visible;
+  if (visible) {
+    if (!notify(NIM_ADD)) return fail(last_error_text());
+    m_added = true;
+  } else if (m_added) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_window;
+    data.uID = m_icon_id;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    m_added = false;
+  }
+  return success();
+}
+
+Result<void> Win32Tray::set_title(std::optional<std::string> title) {
+  m_spec.title = std::move(title);
+  return success();
+}
+
+void Win32Tray::open_menu(POINT at) {
+  if (!m_menu) return;
+  // The menu closes when the user clicks elsewhere only if our window is in the foreground.
+  SetForegroundWindow(m_window);
+  const UINT command = static_cast<UINT>(TrackPopupMenu(
+      m_menu->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, at.x, at.y, 0,
+      m_window, nullptr));
+  PostMessageW(m_window, WM_NULL, 0, 0);
+  if (command == 0) return;
+  const std::string id = m_menu->item_id(command);
+  if (!id.empty()) m_delegate.on_menu_item(id);
+}
+
+bool Win32Tray::pointer_over_icon(POINT pointer) const {
+  NOTIFYICONIDENTIFIER identifier{};
+  identifier.cbSize = sizeof(identifier);
+  identifier.hWnd = m_window;
+  identifier.uID = m_icon_id;
+  RECT rect{};
+  if (FAILED(Shell_NotifyIconGetRect(&identifier, &rect))) return false;
+  return PtInRect(&rect, pointer) != FALSE;
+}
+
+LRESULT CALLBACK Win32Tray::window_procedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  auto* self = reinterpret_cast<Win32Tray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == taskbar_created_message() && taskbar_created_message() != 0) {
+    // Explorer restarted and forgot every icon: add ours again.
+    if (m_visible) m_added = notify(NIM_ADD);
+    return 0;
+  }
+  if (message == kTrayMessage) {
+    // Version 4: the event in the low word of lParam, the anchor point in wParam.
+    const UINT event = LOWORD(lparam);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const shell::PhysicalPoint position{static_cast<double>(pointer.x),
+                                        static_cast<double>(pointer.y)};
+    if (event == WM_MOUSEMOVE) {
+      const bool entering = !m_pointer.inside();
+      m_delegate.on_tray_event(m_pointer.moved(position));
+      if (entering) SetTimer(m_window, kPointerTimer, kPointerPollMilliseconds, nullptr);
+      return 0;
+    }
+    const TrayMouseAction action = translate_tray_mouse(
+        event, position, m_spec.menu_on_left_click, m_spec.menu_on_right_click);
+    if (action.event) m_delegate.on_tray_event(*action.event);
+    if (action.open_menu) open_menu(pointer);
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == kPointerTimer) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const shell::PhysicalPoint position{static_cast<double>(pointer.x),
+                                        static_cast<double>(pointer.y)};
+    if (auto left = m_pointer.polled(position, pointer_over_icon(pointer))) {
+      KillTimer(m_window, kPointerTimer);
+      m_delegate.on_tray_event(*left);
+    }
+    return 0;
+  }
+  return DefWindowProcW(m_window, message, wparam, lparam);
+}
+
+}  // namespace tarnwick::win32

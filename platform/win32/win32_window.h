@@ -1,0 +1,90 @@
+// A top-level Win32 window of the shell: styles from the window description, inner sizes in
+// logical pixels scaled by the monitor's DPI, the minimum and maximum inner sizes enforced
+// through WM_GETMINMAXINFO, DPI changes followed (WM_DPICHANGED), dark or light frames following
+// the system, menus, and every notification handed to the shell's delegate.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_icon.h"
+#include "platform/win32/win32_menu.h"
+#include "shell/platform.h"
+
+namespace tarnwick::win32 {
+
+// Main thread only. Destroying the object destroys the native window without telling the
+// delegate.
+class Win32Window : public shell::NativeWindow {
+ public:
+  static Result<std::unique_ptr<Win32Window>> create(const shell::WindowSpec& spec,
+                                                     shell::WindowDelegate& delegate);
+  ~Win32Window() override;
+
+  HWND handle() const { return m_window; }
+
+  Result<void> show() override;
+  Result<void> hide() override;
+  Result<void> set_focus() override;
+  Result<void> close() override;
+  Result<void> destroy() override;
+  Result<void> maximize() override;
+  Result<void> unmaximize() override;
+  Result<void> minimize() override;
+  Result<void> unminimize() override;
+
+  bool is_visible() const override;
+  bool is_minimized() const override;
+  bool is_maximized() const override;
+  bool is_focused() const override;
+  bool is_fullscreen() const override { return false; }
+  bool is_decorated() const override { return m_spec.decorations; }
+  bool is_resizable() const override { return m_spec.resizable; }
+  bool is_maximizable() const override { return m_spec.maximizable; }
+  bool is_minimizable() const override { return m_spec.minimizable; }
+  bool is_closable() const override { return m_spec.closable; }
+  bool is_enabled() const override;
+  bool is_always_on_top() const override;
+  std::string title() const override;
+
+  shell::PhysicalSize inner_size() const override;
+  shell::PhysicalSize outer_size() const override;
+  shell::PhysicalPosition inner_position() const override;
+  shell::PhysicalPosition outer_position() const override;
+  double scale_factor() const override;
+  shell::Theme theme() const override { return m_theme; }
+
+  std::optional<shell::MonitorInfo> current_monitor() const override;
+  std::optional<shell::MonitorInfo> primary_monitor() const override;
+  std::vector<shell::MonitorInfo> available_monitors() const override;
+  Result<shell::PhysicalPoint> cursor_position() const override;
+  Result<void> start_dragging() override;
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+                          std::optional<shell::PhysicalPosition> position) override;
+
+ private:
+  Win32Window(const shell::WindowSpec& spec, shell::WindowDelegate& delegate);
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam);
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+  Result<void> create_native();
+  Result<void> gone_check() const;
+  // The outer size for an inner size in physical pixels at `dpi`.
+  SIZE outer_for_inner(LONG width, LONG height, UINT dpi) const;
+  void fill_min_max(MINMAXINFO& info) const;
+
+  shell::WindowSpec m_spec;
+  shell::WindowDelegate& m_delegate;
+  HWND m_window = nullptr;
+  bool m_destroyed = false;
+  shell::Theme m_theme = shell::Theme::kLight;
+  IconHandle m_icon;
+  std::optional<NativeMenu> m_menu_bar;
+  std::optional<NativeMenu> m_popup;
+};
+
+}  // namespace tarnwick::win32

@@ -1,0 +1,34 @@
+#include "platform/win32/window_style.h"
+
+#include <cmath>
+
+namespace tarnwick::win32 {
+
+WindowStyle window_style(const shell::WindowSpec& spec) {
+  WindowStyle result;
+  result.style = kWsClipChildren;
+  if (spec.decorations) {
+    result.style |= kWsCaption;
+    if (spec.closable || spec.minimizable || spec.maximizable) result.style |= kWsSysMenu;
+    if (spec.resizable) result.style |= kWsThickFrame;
+    if (spec.minimizable) result.style |= kWsMinimizeBox;
+    if (spec.maximizable && spec.resizable) result.style |= kWsMaximizeBox;
+  } else {
+    result.style |= kWsPopup;
+    if (spec.minimizable) result.style |= kWsMinimizeBox;
+  }
+  if (spec.always_on_top) result.ex_style |= kWsExTopmost;
+  result.ex_style |= spec.skip_taskbar ? kWsExToolWindow : kWsExAppWindow;
+  return result;
+}
+
+double scale_factor_from_dpi(std::uint32_t dpi) {
+  if (dpi == 0) return 1.0;
+  return static_cast<double>(dpi) / static_cast<double>(kBaseDpi);
+}
+
+std::int32_t to_physical(double logical, double scale_factor) {
+  return static_cast<std::int32_t>(std::lround(logical * scale_factor));
+}
+
+}  // namespace tarnwick::win32
