@@ -37,7 +37,9 @@ else()
   add_custom_target(tarnwick_host_stamp DEPENDS tarnwick_stamp_bundle_kind)
 endif()
 
-if(WIN32)
+if(WIN32 AND NOT TARGET tarnwick)
+  return()  # no program to pack yet
+elseif(WIN32)
   # ---- Windows: NSIS installer ---------------------------------------------------------------
   # The shortcut writer runs inside the installer (extracted to its temporary folder), so the
   # installer needs no NSIS plug-in.
@@ -70,7 +72,12 @@ if(WIN32)
               ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${PROJECT_SOURCE_DIR}/icons/256x256.png
       COMMENT "Building ${TARNWICK_INSTALLER}"
       VERBATIM)
-    add_custom_target(installer DEPENDS ${TARNWICK_INSTALLER})
+    # With the tests on, every build makes the installer: its check under Wine installs it.
+    if(TARNWICK_TESTS)
+      add_custom_target(installer ALL DEPENDS ${TARNWICK_INSTALLER})
+    else()
+      add_custom_target(installer DEPENDS ${TARNWICK_INSTALLER})
+    endif()
   else()
     add_custom_target(installer
       COMMAND ${CMAKE_COMMAND} -E echo "makensis not found: install NSIS (Debian package nsis)"
