@@ -2,6 +2,9 @@
 # cmake/mingw-w64-x86_64.cmake). Included by the top-level CMakeLists.txt when WIN32, in place of
 # the Linux packages' find_package calls; it provides the same target names.
 
+# Wide-character Windows API; Windows 10 is the oldest system the program supports.
+add_compile_definitions(UNICODE _UNICODE WINVER=0x0A00 _WIN32_WINNT=0x0A00)
+
 # --- header-only libraries from the build machine ---------------------------------------------
 # Debian's nlohmann-json, asio and ICU headers are plain C/C++ and serve the Windows build as well,
 # but /usr/include cannot be on mingw's include path (glibc's headers would shadow mingw's). A folder
@@ -14,7 +17,8 @@ foreach(entry nlohmann asio asio.hpp unicode)
   if(NOT EXISTS ${TARNWICK_HOST_INCLUDE_DIR}/${entry})
     message(FATAL_ERROR "${TARNWICK_HOST_INCLUDE_DIR}/${entry} is missing: run scripts/install-deps")
   endif()
-  file(CREATE_LINK ${TARNWICK_HOST_INCLUDE_DIR}/${entry} ${TARNWICK_SHIM_INCLUDE_DIR}/${entry} SYMBOLIC)
+  file(CREATE_LINK ${TARNWICK_HOST_INCLUDE_DIR}/${entry} ${TARNWICK_SHIM_INCLUDE_DIR}/${entry}
+       SYMBOLIC COPY_ON_ERROR)
 endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
@@ -44,12 +48,17 @@ target_compile_definitions(tarnwick_icu INTERFACE U_DISABLE_RENAMING=1 U_SHOW_CP
 add_library(ICU::uc ALIAS tarnwick_icu)
 add_library(ICU::i18n ALIAS tarnwick_icu)
 
-# --- PNG: Windows Imaging Component ------------------------------------------------------------
-# The decoder itself is platform/win32/wic_png_decoder.cpp; the core links it in place of libpng.
-add_library(tarnwick_png_wic STATIC ${PROJECT_SOURCE_DIR}/platform/win32/wic_png_decoder.cpp)
-target_include_directories(tarnwick_png_wic PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarnwick_png_wic PUBLIC windowscodecs ole32 PRIVATE tarnwick_warnings)
-add_library(PNG::PNG ALIAS tarnwick_png_wic)
+# --- the core's Windows halves -----------------------------------------------------------------
+# Two functions the core declares need the OS: decode_png (the Windows Imaging Component, in place
+# of libpng) and system_error_text (FormatMessageW). Their Windows files live with the backend in
+# platform/win32/ and are linked into the core as PNG::PNG; the portable files they replace are
+# left out of the core (see TARNWICK_CORE_WINDOWS_REPLACED).
+add_library(tarnwick_core_win32 STATIC ${PROJECT_SOURCE_DIR}/platform/win32/wic_png_decoder.cpp
+                                       ${PROJECT_SOURCE_DIR}/platform/win32/system_error_text.cpp)
+target_include_directories(tarnwick_core_win32 PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(tarnwick_core_win32 PUBLIC windowscodecs ole32 PRIVATE tarnwick_warnings)
+add_library(PNG::PNG ALIAS tarnwick_core_win32)
+set(TARNWICK_CORE_WINDOWS_REPLACED "/base/(png_decoder|system_error_text)\\.cpp$")
 
 # --- WebView2 SDK from NuGet -------------------------------------------------------------------
 # Restored by scripts/install-deps (cmake/windows/nuget-packages.csproj, which pins the version)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/random.h"
+#include "base/system_error_text.h"
 #include "bridge/page_api.h"
 #include "bridge/script_assembly.h"
 #include "config/page_url.h"
@@ -282,7 +283,7 @@ Result<std::optional<std::string>> Application::prepare_data_folder(
   if (!std::filesystem::is_directory(folder, error)) {
     error.clear();
     std::filesystem::create_directories(folder, error);
-    if (error) return fail(error.message());
+    if (error) return fail(system_error_text(error));
   }
   return std::optional<std::string>(path_to_utf8(folder));
 }

@@ -36,11 +36,10 @@ foreach(icon_file IN LISTS TARNWICK_ICON_FILES)
   # 32 bits per pixel, the image's size in bytes, its resource id.
   math(EXPR size_word "${width} + ${height} * 256")
   string(APPEND TARNWICK_RC_ICON_DIRECTORY
-         "  ${size_word}, 0, 1, 32, ${byte_count}L, ${icon_id}\n")
+         ",\n  ${size_word}, 0, 1, 32, ${byte_count}L, ${icon_id}")
 endforeach()
 list(LENGTH TARNWICK_ICON_FILES TARNWICK_RC_ICON_COUNT)
 string(STRIP "${TARNWICK_RC_ICON_IMAGES}" TARNWICK_RC_ICON_IMAGES)
-string(REGEX REPLACE "\n$" "" TARNWICK_RC_ICON_DIRECTORY "${TARNWICK_RC_ICON_DIRECTORY}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/resources/tarnwick.rc.in ${TARNWICK_RC_MANIFEST})
 configure_file(${PROJECT_SOURCE_DIR}/resources/tarnwick.rc.in ${TARNWICK_RC_FILE} @ONLY)

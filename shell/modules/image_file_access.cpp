@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/system_error_text.h"
 #include "shell/modules/base_directory.h"
 
 namespace tarnwick::shell {
@@ -87,7 +88,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
   std::error_code error;
   const fs::path resolved = fs::weakly_canonical(candidate, error);
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (!allowed(resolved, folders))
     return not_allowed(path);
 
@@ -96,7 +97,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
     return fail("image file " + quoted(path) + " was not found");
   }
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (status.type() != fs::file_type::regular) {
     return fail("image file " + quoted(path) + " is not a regular file");
   }
@@ -106,7 +107,7 @@ Result<bridge::Bytes> read_image_file(std::string_view path, const ImageFolders&
   };
   const std::uintmax_t size = fs::file_size(resolved, error);
   if (error)
-    return fail("cannot read image file " + quoted(path) + ": " + error.message());
+    return fail("cannot read image file " + quoted(path) + ": " + system_error_text(error));
   if (size > max_bytes)
     return too_large(size);
 

@@ -8,26 +8,32 @@ foreach(dll IN LISTS dlls)
   file(COPY ${dll} DESTINATION ${OUT_DIR})
 endforeach()
 
-# Which library exports what: "[ordinal] name_62" lines of objdump's export table.
-set(exports "")
-foreach(module icuuc icuin)
-  file(GLOB module_dll "${ICU_DIR}/${module}[0-9]*.dll")
-  if(NOT module_dll)
-    message(FATAL_ERROR "no ${module}<version>.dll in ${ICU_DIR}")
-  endif()
-  get_filename_component(module_name ${module_dll} NAME_WE)
-  execute_process(COMMAND ${OBJDUMP} -p ${module_dll} OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL "\\] [A-Za-z0-9_]+" names "${table}")
-  foreach(name IN LISTS names)
-    string(SUBSTRING "${name}" 2 -1 name)
-    set(owner_${name} ${module_name})
-  endforeach()
-endforeach()
-
 # The version suffix of the exported names, as in icuuc62.dll.
 file(GLOB uc_dll "${ICU_DIR}/icuuc[0-9]*.dll")
+if(NOT uc_dll)
+  message(FATAL_ERROR "no icuuc<version>.dll in ${ICU_DIR}")
+endif()
 get_filename_component(uc_name ${uc_dll} NAME_WE)
 string(REGEX MATCH "[0-9]+$" version "${uc_name}")
+
+# Which library exports what: the versioned names in objdump's export tables. (Brackets go
+# before matching: CMake lists do not split inside them.)
+foreach(module icuuc icuin)
+  execute_process(COMMAND ${OBJDUMP} -p ${ICU_DIR}/${module}${version}.dll OUTPUT_VARIABLE table
+                  COMMAND_ERROR_IS_FATAL ANY)
+  # Only the export table's name list: the import tables name other DLLs' functions.
+  string(FIND "${table}" "[Ordinal/Name Pointer] Table" start)
+  if(start LESS 0)
+    message(FATAL_ERROR "${module}${version}.dll has no export table")
+  endif()
+  string(SUBSTRING "${table}" ${start} -1 table)
+  string(REPLACE "[" " " table "${table}")
+  string(REPLACE "]" " " table "${table}")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*_${version}" names "${table}")
+  foreach(name IN LISTS names)
+    set(owner_${name} ${module}${version})
+  endforeach()
+endforeach()
 
 file(STRINGS ${DEF} lines)
 set(forwards "LIBRARY icu.dll\nEXPORTS\n")

@@ -2,7 +2,7 @@
 # Makes a fresh Wine prefix for one test run: wine_prefix.sh PREFIX. Any earlier prefix there is
 # removed first. Prints how long the initialisation took (also kept in PREFIX.seconds).
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m "$1")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A server left from an earlier run of this prefix must not outlive its folder.
 [[ -d "$prefix" ]] && wineserver -k 2>/dev/null || true

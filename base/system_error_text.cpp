@@ -1,0 +1,11 @@
+// system_error_text for the systems whose C library words the errors (Windows has its own, in
+// platform/win32/system_error_text.cpp).
+#include "base/system_error_text.h"
+
+namespace tarnwick {
+
+std::string system_error_text(const std::error_code& error) {
+  return error.message();
+}
+
+}  // namespace tarnwick
