@@ -51,9 +51,11 @@ elseif(WIN32)
   find_program(TARNWICK_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
   set(TARNWICK_INSTALLER ${CMAKE_BINARY_DIR}/Tarnwick-${PROJECT_VERSION}-setup.exe)
   set(TARNWICK_INSTALLER_STAGE ${CMAKE_BINARY_DIR}/installer-stage)
-  # WebView2Loader.dll sits beside tarnwick.exe in the build folder.
-  set(TARNWICK_WEBVIEW2_LOADER "$<TARGET_FILE_DIR:tarnwick>/WebView2Loader.dll")
-  if(TARNWICK_MAKENSIS)
+  # The loader from the WebView2 SDK's NuGet package (cmake/windows.cmake).
+  set(TARNWICK_WEBVIEW2_LOADER "${TARNWICK_WEBVIEW2_LOADER_DLL}")
+  set(TARNWICK_INSTALLER_READY OFF)
+  if(TARNWICK_MAKENSIS AND TARNWICK_WEBVIEW2_FOUND)
+    set(TARNWICK_INSTALLER_READY ON)
     add_custom_command(
       OUTPUT ${TARNWICK_INSTALLER}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARNWICK_INSTALLER_STAGE}
@@ -68,7 +70,7 @@ elseif(WIN32)
       COMMAND ${TARNWICK_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
               -DAPP_ID=${TARNWICK_APP_ID} -DSTAGE=${TARNWICK_INSTALLER_STAGE}
               -DOUTFILE=${TARNWICK_INSTALLER} ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi
-      DEPENDS tarnwick tarnwick_make_shortcut tarnwick_host_stamp
+      DEPENDS tarnwick tarnwick_make_shortcut tarnwick_host_stamp ${TARNWICK_WEBVIEW2_LOADER}
               ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${PROJECT_SOURCE_DIR}/icons/256x256.png
       COMMENT "Building ${TARNWICK_INSTALLER}"
       VERBATIM)
@@ -80,7 +82,8 @@ elseif(WIN32)
     endif()
   else()
     add_custom_target(installer
-      COMMAND ${CMAKE_COMMAND} -E echo "makensis not found: install NSIS (Debian package nsis)"
+      COMMAND ${CMAKE_COMMAND} -E echo
+              "The installer needs makensis and the WebView2 SDK: run scripts/install-deps"
       COMMAND ${CMAKE_COMMAND} -E false)
   endif()
   return()
