@@ -9,8 +9,6 @@
 # Usage:
 #   check_installer.sh <setup.exe> <makensis> <tarnwick.nsi> <installer stage folder>
 #                      <tarnwick_read_bundle_kind.exe> <read_shortcut.exe>
-# With TARNWICK_WINE_PREFIX_TEMPLATE naming an initialised prefix, that one is copied instead of
-# initialising a new one.
 set -euo pipefail
 setup=$1 makensis=$2 nsi=$3 stage=$4 read_kind=$5 read_shortcut=$6
 app_id=com.tarnwick.desktop
@@ -45,12 +43,7 @@ reg_value() {
 reg_key_exists() { wine reg query "$1" >/dev/null 2>&1 && echo yes || echo no; }
 
 started=$SECONDS
-if [[ -n "${TARNWICK_WINE_PREFIX_TEMPLATE:-}" && -d "$TARNWICK_WINE_PREFIX_TEMPLATE" ]]; then
-  cp -a "$TARNWICK_WINE_PREFIX_TEMPLATE" "$WINEPREFIX"
-else
-  wineboot -i >/dev/null 2>&1
-fi
-
+wineboot -i >/dev/null 2>&1
 echo "prefix ready in $((SECONDS - started)) s"
 
 user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
