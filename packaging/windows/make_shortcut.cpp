@@ -11,7 +11,8 @@ namespace {
 
 std::u16string utf16(const wchar_t* text) {
   std::u16string out;
-  for (; *text != L'\0'; ++text) out.push_back(static_cast<char16_t>(*text));
+  for (; *text != L'\0'; ++text)
+    out.push_back(static_cast<char16_t>(*text));
   return out;
 }
 
@@ -19,9 +20,10 @@ std::u16string utf16(const wchar_t* text) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 7) {
-    std::fputs("usage: make_shortcut <link> <target> <working folder> <icon> <app id> "
-               "<description>\n",
-               stderr);
+    std::fputs(
+        "usage: make_shortcut <link> <target> <working folder> <icon> <app id> "
+        "<description>\n",
+        stderr);
     return 1;
   }
   tarnwick::packaging::ShellLinkSpec spec;

@@ -46,14 +46,17 @@ class Writer {
     m_bytes.insert(m_bytes.end(), data, data + size);
   }
   void utf16(const std::u16string& text) {
-    for (char16_t unit : text) u16(static_cast<std::uint16_t>(unit));
+    for (char16_t unit : text)
+      u16(static_cast<std::uint16_t>(unit));
   }
   // Zero bytes until the length since `from` is a multiple of `multiple`.
   void pad_to(std::size_t from, std::size_t multiple) {
-    while ((m_bytes.size() - from) % multiple != 0) u8(0);
+    while ((m_bytes.size() - from) % multiple != 0)
+      u8(0);
   }
   void patch_u32(std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
   std::size_t size() const { return m_bytes.size(); }
   std::vector<std::uint8_t> take() { return std::move(m_bytes); }
@@ -68,26 +71,32 @@ class Reader {
       : m_bytes(&bytes), m_at(begin), m_end(end) {}
   bool has(std::size_t count) const { return m_at <= m_end && m_end - m_at >= count; }
   std::optional<std::uint32_t> u32() {
-    if (!has(4)) return std::nullopt;
+    if (!has(4))
+      return std::nullopt;
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= std::uint32_t{(*m_bytes)[m_at + i]} << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      value |= std::uint32_t{(*m_bytes)[m_at + i]} << (8 * i);
     m_at += 4;
     return value;
   }
   std::optional<std::uint16_t> u16() {
-    if (!has(2)) return std::nullopt;
+    if (!has(2))
+      return std::nullopt;
     const auto value = static_cast<std::uint16_t>((*m_bytes)[m_at] | ((*m_bytes)[m_at + 1] << 8));
     m_at += 2;
     return value;
   }
   std::optional<std::u16string> utf16(std::size_t units) {
-    if (!has(units * 2)) return std::nullopt;
+    if (!has(units * 2))
+      return std::nullopt;
     std::u16string text;
-    for (std::size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>(*u16()));
+    for (std::size_t i = 0; i < units; ++i)
+      text.push_back(static_cast<char16_t>(*u16()));
     return text;
   }
   bool skip(std::size_t count) {
-    if (!has(count)) return false;
+    if (!has(count))
+      return false;
     m_at += count;
     return true;
   }
@@ -109,7 +118,8 @@ bool is_drive_path(const std::u16string& path) {
 // form (every Windows since XP) use that one.
 std::string ansi_form(const std::u16string& path) {
   std::string text;
-  for (char16_t unit : path) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  for (char16_t unit : path)
+    text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
   return text;
 }
 
@@ -181,7 +191,8 @@ void write_app_id_block(Writer& out, const std::u16string& app_id) {
 }
 
 Result<void> check_text(const std::u16string& text, const char* what) {
-  if (text.size() > kMaxLinkString) return fail(std::string(what) + " is too long for a link");
+  if (text.size() > kMaxLinkString)
+    return fail(std::string(what) + " is too long for a link");
   if (text.find(u'\0') != std::u16string::npos)
     return fail(std::string(what) + " holds a NUL character");
   return success();
@@ -194,13 +205,16 @@ Result<std::optional<std::u16string>> read_app_id(const std::vector<std::uint8_t
   for (;;) {
     const std::size_t storage_at = in.at();
     auto storage_size = in.u32();
-    if (!storage_size) return fail("property store: truncated");
-    if (*storage_size == 0) return std::optional<std::u16string>();
+    if (!storage_size)
+      return fail("property store: truncated");
+    if (*storage_size == 0)
+      return std::optional<std::u16string>();
     if (*storage_size < 24 || !Reader(bytes, storage_at, end).has(*storage_size))
       return fail("property store: bad storage size");
     const std::size_t storage_end = storage_at + *storage_size;
     Reader storage(bytes, storage_at + 4, storage_end);
-    if (storage.u32() != kSerializedStorageVersion) return fail("property store: bad version");
+    if (storage.u32() != kSerializedStorageVersion)
+      return fail("property store: bad version");
     const bool app_model_format =
         std::equal(std::begin(kAppUserModelFormat), std::end(kAppUserModelFormat),
                    bytes.begin() + static_cast<std::ptrdiff_t>(storage.at()));
@@ -208,8 +222,10 @@ Result<std::optional<std::u16string>> read_app_id(const std::vector<std::uint8_t
     while (app_model_format) {
       const std::size_t value_at = storage.at();
       auto value_size = storage.u32();
-      if (!value_size) return fail("property store: truncated value");
-      if (*value_size == 0) break;
+      if (!value_size)
+        return fail("property store: truncated value");
+      if (*value_size == 0)
+        break;
       if (*value_size < 13 || !Reader(bytes, value_at, storage_end).has(*value_size))
         return fail("property store: bad value size");
       Reader value(bytes, value_at + 4, value_at + *value_size);
@@ -219,9 +235,11 @@ Result<std::optional<std::u16string>> read_app_id(const std::vector<std::uint8_t
       value.skip(2);
       if (id == kAppUserModelIdProperty && type == kTypeLpwstr) {
         auto length = value.u32();
-        if (!length || *length == 0) return fail("property store: bad text length");
+        if (!length || *length == 0)
+          return fail("property store: bad text length");
         auto text = value.utf16(*length);
-        if (!text || text->back() != u'\0') return fail("property store: bad text");
+        if (!text || text->back() != u'\0')
+          return fail("property store: bad text");
         text->pop_back();
         return std::optional<std::u16string>(std::move(*text));
       }
@@ -236,7 +254,8 @@ std::optional<std::u16string> ansi_at(const std::vector<std::uint8_t>& bytes, st
                                       std::size_t end) {
   std::u16string text;
   for (; at < end; ++at) {
-    if (bytes[at] == 0) return text;
+    if (bytes[at] == 0)
+      return text;
     text.push_back(static_cast<char16_t>(bytes[at]));
   }
   return std::nullopt;
@@ -247,7 +266,8 @@ std::optional<std::u16string> utf16_at(const std::vector<std::uint8_t>& bytes, s
   std::u16string text;
   for (; at + 1 < end; at += 2) {
     const auto unit = static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
-    if (unit == 0) return text;
+    if (unit == 0)
+      return text;
     text.push_back(unit);
   }
   return std::nullopt;
@@ -256,29 +276,35 @@ std::optional<std::u16string> utf16_at(const std::vector<std::uint8_t>& bytes, s
 }  // namespace
 
 Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkSpec& spec) {
-  if (!is_drive_path(spec.target)) return fail("the link target must be an absolute drive path");
+  if (!is_drive_path(spec.target))
+    return fail("the link target must be an absolute drive path");
   for (auto [text, what] : {std::pair{&spec.target, "the target"},
                             std::pair{&spec.working_directory, "the working folder"},
                             std::pair{&spec.description, "the description"},
                             std::pair{&spec.icon_path, "the icon path"},
                             std::pair{&spec.app_id, "the application id"}}) {
     auto checked = check_text(*text, what);
-    if (!checked) return fail(checked.error());
+    if (!checked)
+      return fail(checked.error());
   }
 
   std::uint32_t flags = kHasLinkInfo | kIsUnicode;
-  if (!spec.description.empty()) flags |= kHasName;
-  if (!spec.working_directory.empty()) flags |= kHasWorkingDir;
-  if (!spec.icon_path.empty()) flags |= kHasIconLocation;
+  if (!spec.description.empty())
+    flags |= kHasName;
+  if (!spec.working_directory.empty())
+    flags |= kHasWorkingDir;
+  if (!spec.icon_path.empty())
+    flags |= kHasIconLocation;
 
   Writer out;
   out.u32(kHeaderSize);
   out.bytes(kLinkClsid, sizeof kLinkClsid);
   out.u32(flags);
   out.u32(kFileAttributeArchive);
-  for (int i = 0; i < 6; ++i) out.u32(0);  // creation, access and write times unknown
-  out.u32(0);                              // file size unknown
-  out.u32(0);                              // icon index
+  for (int i = 0; i < 6; ++i)
+    out.u32(0);  // creation, access and write times unknown
+  out.u32(0);    // file size unknown
+  out.u32(0);    // icon index
   out.u32(kShowNormal);
   out.u16(0);  // no hot key
   out.u16(0);
@@ -286,28 +312,35 @@ Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkSpec& spec) {
   out.u32(0);
 
   write_link_info(out, spec.target);
-  if (flags & kHasName) write_string_data(out, spec.description);
-  if (flags & kHasWorkingDir) write_string_data(out, spec.working_directory);
-  if (flags & kHasIconLocation) write_string_data(out, spec.icon_path);
-  if (!spec.app_id.empty()) write_app_id_block(out, spec.app_id);
+  if (flags & kHasName)
+    write_string_data(out, spec.description);
+  if (flags & kHasWorkingDir)
+    write_string_data(out, spec.working_directory);
+  if (flags & kHasIconLocation)
+    write_string_data(out, spec.icon_path);
+  if (!spec.app_id.empty())
+    write_app_id_block(out, spec.app_id);
   out.u32(0);  // terminal block
   return out.take();
 }
 
 Result<ShellLinkFacts> read_shell_link(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kHeaderSize) return fail("not a shell link: too short");
+  if (bytes.size() < kHeaderSize)
+    return fail("not a shell link: too short");
   Reader in(bytes, 0, bytes.size());
   if (in.u32() != kHeaderSize || !in.has(16) ||
       !std::equal(std::begin(kLinkClsid), std::end(kLinkClsid), bytes.begin() + 4))
     return fail("not a shell link: bad header");
   in.skip(16);
   const std::uint32_t flags = *in.u32();
-  if (!in.skip(kHeaderSize - 24)) return fail("shell link: truncated header");
+  if (!in.skip(kHeaderSize - 24))
+    return fail("shell link: truncated header");
 
   ShellLinkFacts facts;
   if (flags & kHasLinkTargetIdList) {
     auto size = in.u16();
-    if (!size || !in.skip(*size)) return fail("shell link: truncated id list");
+    if (!size || !in.skip(*size))
+      return fail("shell link: truncated id list");
   }
   if (flags & kHasLinkInfo) {
     const std::size_t info_at = in.at();
@@ -321,44 +354,53 @@ Result<ShellLinkFacts> read_shell_link(const std::vector<std::uint8_t>& bytes) {
     const std::uint32_t base_at = *in.u32();
     in.skip(8);
     std::optional<std::uint32_t> base_unicode_at;
-    if (header >= kLinkInfoHeaderWithUnicode) base_unicode_at = in.u32();
+    if (header >= kLinkInfoHeaderWithUnicode)
+      base_unicode_at = in.u32();
     if (info_flags & kVolumeIdAndLocalBasePath) {
       auto target = base_unicode_at ? utf16_at(bytes, info_at + *base_unicode_at, info_end)
                                     : ansi_at(bytes, info_at + base_at, info_end);
-      if (!target) return fail("shell link: bad local base path");
+      if (!target)
+        return fail("shell link: bad local base path");
       facts.target = std::move(*target);
     }
     in = Reader(bytes, info_end, bytes.size());
   }
   const auto read_string = [&](std::u16string& into) -> Result<void> {
     auto count = in.u16();
-    if (!count) return fail("shell link: truncated string");
+    if (!count)
+      return fail("shell link: truncated string");
     auto text = (flags & kIsUnicode) ? in.utf16(*count) : std::nullopt;
-    if (!text) return fail("shell link: truncated or non-Unicode string");
+    if (!text)
+      return fail("shell link: truncated or non-Unicode string");
     into = std::move(*text);
     return success();
   };
   std::u16string ignored;
-  for (auto [flag, into] : {std::pair{kHasName, &facts.description},
-                            std::pair{kHasRelativePath, &ignored},
-                            std::pair{kHasWorkingDir, &facts.working_directory},
-                            std::pair{kHasArguments, &ignored},
-                            std::pair{kHasIconLocation, &facts.icon_path}}) {
-    if (!(flags & flag)) continue;
+  for (auto [flag, into] :
+       {std::pair{kHasName, &facts.description}, std::pair{kHasRelativePath, &ignored},
+        std::pair{kHasWorkingDir, &facts.working_directory}, std::pair{kHasArguments, &ignored},
+        std::pair{kHasIconLocation, &facts.icon_path}}) {
+    if (!(flags & flag))
+      continue;
     auto read = read_string(*into);
-    if (!read) return fail(read.error());
+    if (!read)
+      return fail(read.error());
   }
   for (;;) {
     const std::size_t block_at = in.at();
     auto size = in.u32();
-    if (!size) return fail("shell link: missing terminal block");
-    if (*size < 4) break;
+    if (!size)
+      return fail("shell link: missing terminal block");
+    if (*size < 4)
+      break;
     if (*size < 8 || !Reader(bytes, block_at, bytes.size()).has(*size))
       return fail("shell link: bad extra data block size");
     if (in.u32() == kPropertyStoreSignature) {
       auto app_id = read_app_id(bytes, block_at + 8, block_at + *size);
-      if (!app_id) return fail(app_id.error());
-      if (*app_id) facts.app_id = std::move(**app_id);
+      if (!app_id)
+        return fail(app_id.error());
+      if (*app_id)
+        facts.app_id = std::move(**app_id);
     }
     in = Reader(bytes, block_at + *size, bytes.size());
   }

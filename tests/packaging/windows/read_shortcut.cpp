@@ -23,7 +23,8 @@ std::string utf8(const wchar_t* text, int units = -1) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, units, out.data(), size, nullptr, nullptr);
-  if (units < 0 && !out.empty()) out.pop_back();  // the NUL
+  if (units < 0 && !out.empty())
+    out.pop_back();  // the NUL
   return out;
 }
 
@@ -38,7 +39,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("usage: read_shortcut <link file>\n", stderr);
     return 1;
   }
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    return 1;
   IShellLinkW* link = nullptr;
   IPersistFile* file = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,

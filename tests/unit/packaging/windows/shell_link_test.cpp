@@ -54,15 +54,17 @@ TEST(ShellLink, LayoutFollowsTheFileFormat) {
   // The property-store block is the last block: find it by its signature.
   std::size_t block = 0;
   for (std::size_t at = 0; at + 8 <= b.size(); ++at) {
-    if (u32_at(b, at + 4) == 0xA0000009u) block = at;
+    if (u32_at(b, at + 4) == 0xA0000009u)
+      block = at;
   }
   ASSERT_NE(block, 0u);
   const std::size_t block_size = u32_at(b, block);
   EXPECT_EQ(block + block_size + 4, b.size());
   const std::size_t storage = block + 8;
   EXPECT_EQ(u32_at(b, storage + 4), 0x53505331u);
-  EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + storage + 8, b.begin() + storage + 24),
-            std::vector<std::uint8_t>(std::begin(kAppUserModelFormat), std::end(kAppUserModelFormat)));
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(b.begin() + storage + 8, b.begin() + storage + 24),
+      std::vector<std::uint8_t>(std::begin(kAppUserModelFormat), std::end(kAppUserModelFormat)));
   const std::size_t value = storage + 24;
   const std::size_t text_units = 20 + 1;  // "com.tarnwick.desktop" and its NUL
   EXPECT_EQ(u32_at(b, value), 4 + 4 + 1 + 4 + 4 + (text_units * 2 + 2));  // padded to 4
@@ -87,9 +89,9 @@ TEST(ShellLink, WithoutOptionalPartsOnlyTheTargetIsWritten) {
 }
 
 TEST(ShellLink, RefusesWhatALinkCannotHold) {
-  for (const std::u16string& target : {std::u16string(u"tarnwick.exe"),
-                                       std::u16string(u"\\\\server\\share\\tarnwick.exe"),
-                                       std::u16string(u"C:tarnwick.exe"), std::u16string()}) {
+  for (const std::u16string& target :
+       {std::u16string(u"tarnwick.exe"), std::u16string(u"\\\\server\\share\\tarnwick.exe"),
+        std::u16string(u"C:tarnwick.exe"), std::u16string()}) {
     ShellLinkSpec spec;
     spec.target = target;
     EXPECT_FALSE(build_shell_link(spec));
@@ -108,12 +110,14 @@ TEST(ShellLink, DamagedFilesAreRefused) {
   auto bytes = build_shell_link(installed_spec());
   ASSERT_TRUE(bytes);
   for (std::size_t size = 0; size < bytes->size(); ++size) {
-    std::vector<std::uint8_t> cut(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(size));
+    std::vector<std::uint8_t> cut(bytes->begin(),
+                                  bytes->begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_FALSE(read_shell_link(cut)) << "cut at " << size;
   }
   std::size_t block = 0;
   for (std::size_t at = 0; at + 8 <= bytes->size(); ++at) {
-    if (u32_at(*bytes, at + 4) == 0xA0000009u) block = at;
+    if (u32_at(*bytes, at + 4) == 0xA0000009u)
+      block = at;
   }
   // LinkInfo size, property-store block size, storage size, value size.
   for (std::size_t at : {std::size_t{0x4C}, block, block + 8, block + 32}) {

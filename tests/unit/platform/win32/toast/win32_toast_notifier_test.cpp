@@ -30,12 +30,22 @@ struct Counted {
 };
 
 // The IInspectable part every fake shares.
-#define TARNWICK_FAKE_INSPECTABLE                                                          \
-  ULONG STDMETHODCALLTYPE AddRef() override { return count.add(); }                        \
-  ULONG STDMETHODCALLTYPE Release() override { return count.release(); }                   \
-  HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) override { return E_NOTIMPL; }          \
-  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) override { return E_NOTIMPL; }   \
-  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) override { return E_NOTIMPL; }      \
+#define TARNWICK_FAKE_INSPECTABLE                                    \
+  ULONG STDMETHODCALLTYPE AddRef() override {                        \
+    return count.add();                                              \
+  }                                                                  \
+  ULONG STDMETHODCALLTYPE Release() override {                       \
+    return count.release();                                          \
+  }                                                                  \
+  HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) override {        \
+    return E_NOTIMPL;                                                \
+  }                                                                  \
+  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) override { \
+    return E_NOTIMPL;                                                \
+  }                                                                  \
+  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) override {    \
+    return E_NOTIMPL;                                                \
+  }                                                                  \
   Counted count;
 
 struct FakeToast : rt::IToastNotification {
@@ -91,7 +101,8 @@ struct FakeToastFactory : rt::IToastNotificationFactory {
   HRESULT STDMETHODCALLTYPE CreateToastNotification(rt::IXmlDocument* content,
                                                     rt::IToastNotification** out) override {
     contents.push_back(content);
-    if (FAILED(create_result)) return create_result;
+    if (FAILED(create_result))
+      return create_result;
     toast.count.add();
     *out = &toast;
     return S_OK;
@@ -128,7 +139,8 @@ struct FakeManager : rt::IToastNotificationManagerStatics {
   HRESULT STDMETHODCALLTYPE CreateToastNotifierWithId(HSTRING id,
                                                       rt::IToastNotifier** out) override {
     app_ids.push_back(text_of(id));
-    if (FAILED(notifier_result)) return notifier_result;
+    if (FAILED(notifier_result))
+      return notifier_result;
     notifier.count.add();
     *out = &notifier;
     return S_OK;
@@ -160,7 +172,8 @@ FakeRuntime* g_runtime = nullptr;
 
 HRESULT WINAPI fake_activate_instance(HSTRING class_id, IInspectable** out) {
   g_runtime->activated.push_back(text_of(class_id));
-  if (FAILED(g_runtime->activate_result)) return g_runtime->activate_result;
+  if (FAILED(g_runtime->activate_result))
+    return g_runtime->activate_result;
   g_runtime->xml.count.add();
   *out = static_cast<rt::IXmlDocumentIO*>(&g_runtime->xml);
   return S_OK;
@@ -171,14 +184,16 @@ HRESULT WINAPI fake_get_activation_factory(HSTRING class_id, REFIID iid, void** 
   g_runtime->factories.push_back(name);
   *out = nullptr;
   if (name == rt::kToastNotificationClass && iid == rt::kIidToastNotificationFactory) {
-    if (FAILED(g_runtime->toast_factory_result)) return g_runtime->toast_factory_result;
+    if (FAILED(g_runtime->toast_factory_result))
+      return g_runtime->toast_factory_result;
     g_runtime->toast_factory.count.add();
     *out = static_cast<rt::IToastNotificationFactory*>(&g_runtime->toast_factory);
     return S_OK;
   }
   if (name == rt::kToastNotificationManagerClass &&
       iid == rt::kIidToastNotificationManagerStatics) {
-    if (FAILED(g_runtime->manager_result)) return g_runtime->manager_result;
+    if (FAILED(g_runtime->manager_result))
+      return g_runtime->manager_result;
     g_runtime->manager.count.add();
     *out = static_cast<rt::IToastNotificationManagerStatics*>(&g_runtime->manager);
     return S_OK;
@@ -226,9 +241,8 @@ TEST_F(FakeRuntimeTest, ShowsTheDocumentUnderTheApplicationId) {
                 L"<audio silent=\"true\"/></toast>"});
   // The toast is made from that document, the notifier is the one for the id, and it shows
   // exactly that toast, once.
-  EXPECT_EQ(m_runtime.factories,
-            (std::vector<std::wstring>{rt::kToastNotificationClass,
-                                       rt::kToastNotificationManagerClass}));
+  EXPECT_EQ(m_runtime.factories, (std::vector<std::wstring>{rt::kToastNotificationClass,
+                                                            rt::kToastNotificationManagerClass}));
   ASSERT_EQ(m_runtime.toast_factory.contents.size(), 1u);
   EXPECT_EQ(m_runtime.toast_factory.contents[0], &m_runtime.xml.document);
   EXPECT_EQ(m_runtime.manager.app_ids, std::vector<std::wstring>{L"com.tarnwick.desktop"});
@@ -241,14 +255,14 @@ TEST_F(FakeRuntimeTest, ShowsTheDocumentUnderTheApplicationId) {
 TEST_F(FakeRuntimeTest, EachToastIsIndependent) {
   shell::ToastRequest first = alert_request();
   shell::ToastRequest second = alert_request();
-  second.app_id =
-      "{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe";
+  second.app_id = "{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe";
   ASSERT_TRUE(notifier().show(first));
   ASSERT_TRUE(notifier().show(second));
-  EXPECT_EQ(m_runtime.manager.app_ids,
-            (std::vector<std::wstring>{
-                L"com.tarnwick.desktop",
-                L"{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe"}));
+  EXPECT_EQ(
+      m_runtime.manager.app_ids,
+      (std::vector<std::wstring>{
+          L"com.tarnwick.desktop",
+          L"{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe"}));
   EXPECT_EQ(m_runtime.manager.notifier.shown.size(), 2u);
   EXPECT_EQ(m_runtime.outstanding(), 0);
 }
@@ -282,11 +296,16 @@ TEST_F(FakeRuntimeTest, AFailingStepEndsTheDelivery) {
     SCOPED_TRACE(c.step);
     FakeRuntime runtime;
     g_runtime = &runtime;
-    if (c.runtime_result) runtime.*c.runtime_result = kClassNotRegistered;
-    if (c.xml_result) runtime.xml.*c.xml_result = kClassNotRegistered;
-    if (c.factory_result) runtime.toast_factory.*c.factory_result = kClassNotRegistered;
-    if (c.manager_result) runtime.manager.*c.manager_result = kClassNotRegistered;
-    if (c.notifier_result) runtime.manager.notifier.*c.notifier_result = kClassNotRegistered;
+    if (c.runtime_result)
+      runtime.*c.runtime_result = kClassNotRegistered;
+    if (c.xml_result)
+      runtime.xml.*c.xml_result = kClassNotRegistered;
+    if (c.factory_result)
+      runtime.toast_factory.*c.factory_result = kClassNotRegistered;
+    if (c.manager_result)
+      runtime.manager.*c.manager_result = kClassNotRegistered;
+    if (c.notifier_result)
+      runtime.manager.notifier.*c.notifier_result = kClassNotRegistered;
 
     auto shown = notifier().show(alert_request());
     ASSERT_FALSE(shown);
