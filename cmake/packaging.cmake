@@ -1,0 +1,131 @@
+# How the program is shipped.
+#   Linux:   a Debian package through CPack:   cmake --build --preset release --target package
+#   Windows: an NSIS installer through makensis: cmake --build --preset windows --target installer
+# Either way the packed executable is a copy stamped with its bundle kind (deb or nsis) by
+# tarnwick_stamp_bundle_kind; the executable in the build folder stays unstamped.
+
+set(TARNWICK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(TARNWICK_APP_ID "com.tarnwick.desktop")
+set(TARNWICK_ICON_SIZES 16 24 32 48 64 256)
+
+# The Start-menu shortcut writer of the Windows installer; its link-file builder is portable, so
+# the unit tests read its output on every platform.
+add_library(tarnwick_shell_link STATIC ${TARNWICK_PACKAGING_DIR}/windows/shell_link.cpp)
+target_include_directories(tarnwick_shell_link PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tarnwick_shell_link PRIVATE tarnwick_warnings)
+
+# The stamping tool as a program of the build machine. Built natively it is the tools target;
+# in a cross build (mingw on Linux) the tools target is a Windows program, so the two sources it
+# needs are compiled once more with the build machine's compiler.
+if(CMAKE_CROSSCOMPILING)
+  find_program(TARNWICK_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  set(TARNWICK_HOST_STAMP ${CMAKE_BINARY_DIR}/host/tarnwick_stamp_bundle_kind)
+  add_custom_command(
+    OUTPUT ${TARNWICK_HOST_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${TARNWICK_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} -o ${TARNWICK_HOST_STAMP}
+            ${PROJECT_SOURCE_DIR}/tools/stamp_bundle_kind.cpp
+            ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.cpp
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/stamp_bundle_kind.cpp
+            ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.cpp
+            ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.h
+    COMMENT "Building the bundle-kind stamping tool for the build machine"
+    VERBATIM)
+  add_custom_target(tarnwick_host_stamp DEPENDS ${TARNWICK_HOST_STAMP})
+else()
+  set(TARNWICK_HOST_STAMP $<TARGET_FILE:tarnwick_stamp_bundle_kind>)
+  add_custom_target(tarnwick_host_stamp DEPENDS tarnwick_stamp_bundle_kind)
+endif()
+
+if(WIN32 AND NOT TARGET tarnwick)
+  return()  # no program to pack yet
+elseif(WIN32)
+  # ---- Windows: NSIS installer ---------------------------------------------------------------
+  # The shortcut writer runs inside the installer (extracted to its temporary folder), so the
+  # installer needs no NSIS plug-in.
+  add_executable(tarnwick_make_shortcut ${TARNWICK_PACKAGING_DIR}/windows/make_shortcut.cpp)
+  target_link_libraries(tarnwick_make_shortcut PRIVATE tarnwick_shell_link tarnwick_warnings)
+  # A GUI program (no console window flashes up during the install), with no DLL of its own.
+  target_link_options(tarnwick_make_shortcut PRIVATE -municode -mwindows -static)
+
+  find_program(TARNWICK_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
+  set(TARNWICK_INSTALLER ${CMAKE_BINARY_DIR}/Tarnwick-${PROJECT_VERSION}-setup.exe)
+  set(TARNWICK_INSTALLER_STAGE ${CMAKE_BINARY_DIR}/installer-stage)
+  # The loader from the WebView2 SDK's NuGet package (cmake/windows.cmake).
+  set(TARNWICK_WEBVIEW2_LOADER "${TARNWICK_WEBVIEW2_LOADER_DLL}")
+  set(TARNWICK_INSTALLER_READY OFF)
+  if(TARNWICK_MAKENSIS AND TARNWICK_WEBVIEW2_FOUND)
+    set(TARNWICK_INSTALLER_READY ON)
+    add_custom_command(
+      OUTPUT ${TARNWICK_INSTALLER}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARNWICK_INSTALLER_STAGE}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TARNWICK_INSTALLER_STAGE}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarnwick> ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe
+      COMMAND ${CMAKE_COMMAND} -E copy ${TARNWICK_WEBVIEW2_LOADER} ${TARNWICK_INSTALLER_STAGE}/WebView2Loader.dll
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarnwick_make_shortcut>
+              ${TARNWICK_INSTALLER_STAGE}/make_shortcut.exe
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/icons/256x256.png
+              ${TARNWICK_INSTALLER_STAGE}/tarnwick.png
+      COMMAND ${TARNWICK_HOST_STAMP} ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe nsis
+      COMMAND ${TARNWICK_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
+              -DAPP_ID=${TARNWICK_APP_ID} -DSTAGE=${TARNWICK_INSTALLER_STAGE}
+              -DOUTFILE=${TARNWICK_INSTALLER} ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi
+      DEPENDS tarnwick tarnwick_make_shortcut tarnwick_host_stamp ${TARNWICK_WEBVIEW2_LOADER}
+              ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${PROJECT_SOURCE_DIR}/icons/256x256.png
+      COMMENT "Building ${TARNWICK_INSTALLER}"
+      VERBATIM)
+    # With the tests on, every build makes the installer: its check under Wine installs it.
+    if(TARNWICK_TESTS)
+      add_custom_target(installer ALL DEPENDS ${TARNWICK_INSTALLER})
+    else()
+      add_custom_target(installer DEPENDS ${TARNWICK_INSTALLER})
+    endif()
+  else()
+    add_custom_target(installer
+      COMMAND ${CMAKE_COMMAND} -E echo
+              "The installer needs makensis and the WebView2 SDK: run scripts/install-deps"
+      COMMAND ${CMAKE_COMMAND} -E false)
+  endif()
+  return()
+endif()
+
+# ---- Linux: Debian package ---------------------------------------------------------------------
+include(GNUInstallDirs)
+install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${TARNWICK_PACKAGING_DIR}/linux/${TARNWICK_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS TARNWICK_ICON_SIZES)
+  install(FILES ${PROJECT_SOURCE_DIR}/icons/${size}x${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${TARNWICK_APP_ID}.png)
+endforeach()
+
+# Run by CPack on its staging folder, after the install step and before packing.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/stamp_deb.cmake CONTENT "\
+# Stamps the staged executable of the Debian package with the bundle kind deb.
+file(GLOB_RECURSE staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CMAKE_INSTALL_BINDIR}/tarnwick\")
+list(LENGTH staged count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR \"expected one staged tarnwick under \${CPACK_TEMPORARY_INSTALL_DIRECTORY}, found: \${staged}\")
+endif()
+execute_process(COMMAND \"${TARNWICK_HOST_STAMP}\" \${staged} deb RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR \"stamping \${staged} failed\")
+endif()
+")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarnwick)
+set(CPACK_PACKAGE_VENDOR tarnwick)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tarnwick desktop: Taiwan stock price alerts (鷺影 台股到價提醒)")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The desktop edition of the Tarnwick web service, which alerts Taiwan-stock investors when prices reach their levels: a main window, an always-on-top mini quote board, a tray icon and desktop notifications.")
+set(CPACK_PACKAGE_CONTACT "Tarnwick <desktop@tarnwick.tw>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/packaging/stamp_deb.cmake)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarnwick.tw")
+include(CPack)
