@@ -10,7 +10,7 @@
 #include "platform/win32/webview2_loader.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_launcher.h"
-#include "platform/win32/win32_notifier.h"
+#include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/win32_system_info.h"
 #include "shell/platform.h"
 
@@ -44,7 +44,7 @@ class Win32Platform : public shell::Platform {
   Win32Platform() = default;
 
   Win32EventLoop m_loop;
-  Win32Notifier m_notifier;
+  Win32ToastNotifier m_notifier;
   Win32Launcher m_launcher;
   Win32SystemInfo m_system_info;
   // The loader, or why it could not be loaded (then every web view creation fails with it).
