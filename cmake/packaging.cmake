@@ -26,8 +26,10 @@ if(CMAKE_CROSSCOMPILING)
     COMMAND ${TARNWICK_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} -o ${TARNWICK_HOST_STAMP}
             ${PROJECT_SOURCE_DIR}/tools/stamp_bundle_kind.cpp
             ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.cpp
+            ${PROJECT_SOURCE_DIR}/base/utf8_path.cpp
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/stamp_bundle_kind.cpp
             ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.cpp
+            ${PROJECT_SOURCE_DIR}/base/utf8_path.cpp
             ${PROJECT_SOURCE_DIR}/shell/modules/bundle_marker.h
     COMMENT "Building the bundle-kind stamping tool for the build machine"
     VERBATIM)

@@ -37,6 +37,32 @@ Result<void> GatedWebView::navigate(std::string url) {
   return success();
 }
 
+Result<void> GatedWebView::reload(bool bypass_cache) {
+  if (m_ready)
+    return m_inner->reload(bypass_cache);
+  return run_or_queue(
+      [bypass_cache](NativeWebView& webview) { (void)webview.reload(bypass_cache); });
+}
+
+Result<void> GatedWebView::show_html(std::string html) {
+  if (m_ready)
+    return m_inner->show_html(std::move(html));
+  return run_or_queue([html = std::move(html)](NativeWebView& webview) mutable {
+    (void)webview.show_html(std::move(html));
+  });
+}
+
+Result<void> GatedWebView::run_or_queue(std::function<void(NativeWebView&)> call) {
+  if (m_ready) {
+    call(*m_inner);
+    return success();
+  }
+  if (m_finished)
+    return fail("the webview could not be created");
+  m_queue.push_back(std::move(call));
+  return success();
+}
+
 void GatedWebView::finish(bool succeeded) {
   if (m_finished)
     return;
