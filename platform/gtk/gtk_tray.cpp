@@ -153,6 +153,9 @@ Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
   GtkWidget* secondary_target = first_choosable_item(menu);
 
   forget_menu_root();
+  // The library looks at its secondary target when the menu changes; the old one may go with
+  // the old menu, so it lets go of it first, while that menu is still alive.
+  app_indicator_set_secondary_activate_target(m_indicator, nullptr);
   app_indicator_set_menu(m_indicator, GTK_MENU(menu));
   // The library activates this item on a middle click, without a "clicked" event from the
   // host before it; on_item_chosen tells the two apart.

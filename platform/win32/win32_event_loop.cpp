@@ -1,5 +1,6 @@
 #include "platform/win32/win32_event_loop.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/win32/win32_text.h"
@@ -11,11 +12,17 @@ constexpr UINT kRunTasksMessage = WM_APP + 1;
 constexpr UINT kExitMessage = WM_APP + 2;
 constexpr wchar_t kWindowClass[] = L"TarnwickEventLoop";
 
+// The loop that the system's requests to end reach; one per process.
+std::atomic<Win32EventLoop*> g_stop_loop{nullptr};
+
 }  // namespace
 
 Win32EventLoop::Win32EventLoop() : m_main_thread(GetCurrentThreadId()) {}
 
 Win32EventLoop::~Win32EventLoop() {
+  Win32EventLoop* self = this;
+  if (g_stop_loop.compare_exchange_strong(self, nullptr))
+    SetConsoleCtrlHandler(&Win32EventLoop::console_control, FALSE);
   if (m_window != nullptr)
     DestroyWindow(m_window);
 }
@@ -107,6 +114,39 @@ bool Win32EventLoop::request_exit(int exit_code) {
 
 bool Win32EventLoop::is_main_thread() const {
   return GetCurrentThreadId() == m_main_thread;
+}
+
+void Win32EventLoop::set_stop_request_handler(std::function<void()> handler) {
+  m_stop_request_handler = std::move(handler);
+  Win32EventLoop* none = nullptr;
+  if (g_stop_loop.compare_exchange_strong(none, this))
+    SetConsoleCtrlHandler(&Win32EventLoop::console_control, TRUE);
+}
+
+void Win32EventLoop::request_stop() {
+  post([this] {
+    if (m_stop_request_handler)
+      m_stop_request_handler();
+  });
+}
+
+void request_program_stop() {
+  if (Win32EventLoop* loop = g_stop_loop.load())
+    loop->request_stop();
+}
+
+BOOL WINAPI Win32EventLoop::console_control(DWORD control_type) {
+  switch (control_type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      request_program_stop();
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 void Win32EventLoop::run_queued_tasks() {

@@ -31,8 +31,16 @@ class Win32EventLoop : public shell::EventLoop {
   bool post(std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
+  // The end of the Windows session (WM_ENDSESSION to the program's windows, forwarded by them
+  // through request_stop()) and, for a program started from a console, a console close or
+  // Ctrl+C.
+  void set_stop_request_handler(std::function<void()> handler) override;
+
+  // The system asks the program to end; the handler runs as a task of the loop. Any thread.
+  void request_stop();
 
  private:
+  static BOOL WINAPI console_control(DWORD control_type);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void run_queued_tasks();
 
@@ -43,6 +51,11 @@ class Win32EventLoop : public shell::EventLoop {
   bool m_wake_pending = false;  // a wake-up message is on its way
   bool m_stopped = false;
   std::optional<int> m_exit_code;
+  std::function<void()> m_stop_request_handler;  // main thread
 };
+
+// Hands the system's request to end the program (the session ends) to the loop that has a stop
+// handler, if any. Any thread.
+void request_program_stop();
 
 }  // namespace tarnwick::win32

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_monitors.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_theme.h"
@@ -418,6 +419,10 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
   switch (message) {
     case WM_GETMINMAXINFO:
       fill_min_max(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
+    case WM_ENDSESSION:
+      if (wparam != FALSE)
+        request_program_stop();
       return 0;
     case WM_CLOSE:
       if (m_delegate.on_close_requested())

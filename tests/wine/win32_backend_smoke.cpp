@@ -60,6 +60,11 @@ class StandInWebView : public shell::NativeWebView {
     m_url = std::move(url);
     return success();
   }
+  Result<void> reload(bool) override { return success(); }
+  Result<void> show_html(std::string) override {
+    m_url = "about:blank";
+    return success();
+  }
   shell::PhysicalPosition position() const override { return {0, 0}; }
   shell::PhysicalSize size() const override { return m_window.inner_size(); }
 

@@ -21,7 +21,9 @@ expect_eq "and no other item's" "$(report_count menu-chosen)" "1"
 
 log "a tray icon made by the page"
 expect "made" wait_report tray-made 1 20
-export TRAY_HOST_ITEM=e2e_tray
+# Tray items are named on the bus by the backend's own counter, never by the id a page chose:
+# the program's own tray icon is the first, the page's the second.
+export TRAY_HOST_ITEM=tarnwick_tray_2
 expect "the tray host sees it" wait_until 10 tray props
 expect_eq "with the page's tooltip" "$(tray_property Title)" "E2E tray tooltip"
 expect_eq "and its menu" "$(tray_labels | paste -sd '|')" "E2E tray item"

@@ -6,6 +6,11 @@
 # with it too.
 unset NO_AT_BRIDGE GTK_A11Y
 
+# The program's private folder (tarnwick-XXXXXX), where its tray icon files are: the tray host
+# reads it as the item's icon theme path.
+runtime_folder() { tray_property IconThemePath; }
+has_runtime_folder() { [[ -d $(runtime_folder) ]]; }
+
 for signal in TERM INT HUP; do
   log "SIG$signal"
   start_tarnwick
@@ -28,8 +33,9 @@ for signal in TERM INT HUP; do
       import -window "$mini" "$E2E_CASE_DIR/mini-window.png" 2>/dev/null
     fi
   fi
-  folder="$XDG_RUNTIME_DIR/tarnwick-$pid"
-  expect "the runtime folder exists" test -d "$folder"
+  expect "the runtime folder exists" wait_until 10 has_runtime_folder
+  folder=$(runtime_folder)
+  [[ -n $folder ]] || folder="$XDG_RUNTIME_DIR/tarnwick-not-found"
   kill -s "$signal" "$pid"
   wait_exit "$pid" 15
   expect_eq "SIG$signal: ended with 0" "$EXIT_STATUS" "0"
