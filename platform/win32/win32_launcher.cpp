@@ -31,8 +31,15 @@ Result<void> Win32Launcher::open(std::string_view target, std::optional<std::str
   info.lpParameters = program ? parameters.c_str() : nullptr;
   info.lpDirectory = nullptr;
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info))
-    return fail(last_error_text());
+  if (!ShellExecuteExW(&info)) {
+    DWORD code = GetLastError();
+    // The shell's own error box (no mask flags ask it away) may leave no last error behind; the
+    // record's instance field then carries the failure, as a code below 32.
+    const auto instance_code = reinterpret_cast<INT_PTR>(info.hInstApp);
+    if (code == ERROR_SUCCESS && instance_code > 0 && instance_code <= 32)
+      code = static_cast<DWORD>(instance_code);
+    return fail(system_error_text(code));
+  }
   return success();
 }
 

@@ -248,7 +248,15 @@ case_launcher() {
   expect_eq "the program receives exactly one argument, unchanged" \
     "$(tr -d '\r' <"$argv_file" 2>/dev/null)" "count 1
 arg $link"
-  wine "$smoke" launch "no-such-program-here" "https://example.test/" >"$work/launch2.out" 2>&1
+  # With no mask flags the shell first shows the failure in a message box of its own; OK closes
+  # it and the call then fails.
+  wine "$smoke" launch "no-such-program-here" "https://example.test/" >"$work/launch2.out" 2>&1 &
+  local launch=$!
+  if wait_for window_id Error; then
+    activate "$(window_id Error)"
+    xdotool key --clearmodifiers Return
+  fi
+  exit_status "$launch" >/dev/null
   expect_has "a missing program fails with the system's text and code" \
     "$(cat "$work/launch2.out")" "(os error 2)"
 }
