@@ -108,6 +108,10 @@ include(${PROJECT_SOURCE_DIR}/cmake/windows/resources.cmake)
 # and the WebView2 loader copied beside it.
 function(tarnwick_windows_program target)
   target_link_options(${target} PRIVATE -mwindows -municode)
+  # The product lands at the top of the build folder, with the loader beside it.
+  if(target STREQUAL "tarnwick")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
   target_sources(${target} PRIVATE ${TARNWICK_RC_FILE})
   if(TARNWICK_WEBVIEW2_FOUND)
     add_custom_command(TARGET ${target} POST_BUILD

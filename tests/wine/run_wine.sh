@@ -105,13 +105,22 @@ window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1;
 # Inner size of a managed window (Wine's X window is the client area).
 inner_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 probe_text() { wine "$probe" text "$1" 2>/dev/null | tr -d '\r'; }
-# exit_status PID: waits for the program (at most 30 s) and prints its status.
+# exit_status PID: waits for the program (at most 30 s) and leaves its status in EXIT_STATUS.
+# Called as a command of this shell, not in a command substitution: only the shell that started
+# the program can wait for it.
 exit_status() {
   local pid=$1 _
-  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "still running"; return; }
+  for _ in $(seq 150); do
+    [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* || -z $(ps -o pid= -p "$pid" 2>/dev/null) ]] && break
+    sleep 0.2
+  done
+  if [[ -n $(ps -o pid= -p "$pid" 2>/dev/null) && $(ps -o stat= -p "$pid") != Z* ]]; then
+    kill "$pid"
+    EXIT_STATUS="still running"
+    return
+  fi
   wait "$pid"
-  echo $?
+  EXIT_STATUS=$?
 }
 # choose_tray_item BUTTON N: a click of BUTTON on the tray icon opens its menu; item N is chosen.
 choose_tray_item() {
@@ -153,7 +162,8 @@ case_runtime() {
   # Back to the OK button; Enter closes the dialog.
   activate "$dialog"
   xdotool key --clearmodifiers shift+Tab Return
-  expect_eq "after Enter the program ends with status 101" "$(exit_status "$pid")" 101
+  exit_status "$pid"
+  expect_eq "after Enter the program ends with status 101" "$EXIT_STATUS" 101
   expect_has "standard error carries the failure" "$(cat "$work/runtime.err")" \
     "Could not find the webview runtime, make sure it is installed"
   expect_eq "no second dialog follows" "$(window_id Error)" ""
@@ -199,7 +209,8 @@ case_smoke_windows() {
   expect_eq "the program goes on with the mini window" "$(kill -0 "$pid" 2>/dev/null && echo running)" running
   # The page lets the mini window go the second time: the last window gone ends the program.
   activate "$mini"; xdotool key --clearmodifiers alt+F4
-  expect_eq "the last window closed ends the program with status 0" "$(exit_status "$pid")" 0
+  exit_status "$pid"
+  expect_eq "the last window closed ends the program with status 0" "$EXIT_STATUS" 0
 }
 
 # The tray icon's items: open, mini, quit.
@@ -221,7 +232,8 @@ case_smoke_tray() {
   expect_eq "open focuses the main window" "$(xdotool getactivewindow 2>/dev/null)" "$main"
   # "quit" ends the program with its windows open.
   choose_tray_item left 3
-  expect_eq "quit ends the program with status 0" "$(exit_status "$pid")" 0
+  exit_status "$pid"
+  expect_eq "quit ends the program with status 0" "$EXIT_STATUS" 0
 }
 
 # A start-up failure is shown in a dialog, and Enter ends the program with 101.
@@ -234,7 +246,8 @@ case_smoke_setup_failure() {
     "Failed to setup app: error encountered during setup hook: the smoke's setup hook fails on purpose"
   activate "$(window_id Error)"
   xdotool key --clearmodifiers Return
-  expect_eq "Enter ends the program with status 101" "$(exit_status "$pid")" 101
+  exit_status "$pid"
+  expect_eq "Enter ends the program with status 101" "$EXIT_STATUS" 101
 }
 
 # ShellExecuteExW hands a link with blanks, quotation marks and & to a program as one argument.
@@ -256,7 +269,7 @@ arg $link"
     activate "$(window_id Error)"
     xdotool key --clearmodifiers Return
   fi
-  exit_status "$launch" >/dev/null
+  exit_status "$launch"
   expect_has "a missing program fails with the system's text and code" \
     "$(cat "$work/launch2.out")" "(os error 2)"
 }
