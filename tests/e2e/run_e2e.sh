@@ -87,9 +87,12 @@ if [[ -n "${inner:-}" ]]; then
 
   # Lines of the web engine's own processes that are known and harmless here; each pattern
   # (grep -E) with why it is allowed. Anything else marked CRITICAL or WARNING by GLib fails
-  # the case. None is needed today: with the private runtime folders and WebKit's DMA-BUF
-  # renderer off (see below) a healthy run prints none; add a line here only with its reason.
+  # the case. Add a line here only with its reason.
   allowed_warnings=(
+    # The engine's web process, now and then, while the program ends and takes its web views
+    # down (seen after 結束 and after a stop signal, never while a page runs): the web process
+    # refers to an object its own teardown already released. Nothing of ours runs there.
+    "^\(WebKitWebProcess:[0-9]+\): GLib-GObject-CRITICAL \*\*: [0-9:.]+: g_object_ref: assertion 'G_IS_OBJECT \(object\)' failed$"
   )
 
   # output_is_clean CASE_DIR: no program of the case (its *.err files) printed a GLib or GTK
