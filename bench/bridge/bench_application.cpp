@@ -139,12 +139,16 @@ void BenchApplication::send_without_waiting(
 
 Result<void> BenchApplication::run_until(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Blocks between tasks as a real event loop does, so a reply's latency includes waking the
+  // main thread, and a loaded machine is not handed this thread's time slices while it waits.
   while (!done()) {
-    if (m_platform->loop().run_until_idle() == 0) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return fail("nothing answered for five seconds");
-      std::this_thread::yield();
-    }
+    if (m_platform->loop().run_until_idle() > 0)
+      continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (now > deadline)
+      return fail("nothing answered for five seconds");
+    m_platform->loop().run_when_ready(
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
   }
   return success();
 }

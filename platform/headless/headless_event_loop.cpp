@@ -22,7 +22,7 @@ int HeadlessEventLoop::run(std::function<void()> on_ready) {
         break;
       }
     }
-    auto task = take_task(true);
+    auto task = take_task(m_stall_timeout);
     if (!task) {
       std::lock_guard lock(m_mutex);
       if (m_exit_code) {
@@ -86,11 +86,22 @@ std::size_t HeadlessEventLoop::run_until_idle() {
     m_main_thread = std::this_thread::get_id();
   }
   std::size_t count = 0;
-  while (auto task = take_task(false)) {
+  while (auto task = take_task(std::nullopt)) {
     (*task)();
     ++count;
   }
   return count;
+}
+
+std::size_t HeadlessEventLoop::run_when_ready(std::chrono::milliseconds timeout) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_main_thread = std::this_thread::get_id();
+  }
+  auto first = take_task(timeout);
+  if (!first) return 0;
+  (*first)();
+  return 1 + run_until_idle();
 }
 
 void HeadlessEventLoop::set_stall_timeout(std::chrono::milliseconds timeout) {
@@ -108,11 +119,12 @@ std::optional<int> HeadlessEventLoop::requested_exit_code() const {
   return m_exit_code;
 }
 
-std::optional<std::function<void()>> HeadlessEventLoop::take_task(bool wait) {
+std::optional<std::function<void()>> HeadlessEventLoop::take_task(
+    std::optional<std::chrono::milliseconds> wait) {
   std::unique_lock lock(m_mutex);
   if (m_stopped) return std::nullopt;
   if (wait) {
-    m_wake.wait_for(lock, m_stall_timeout, [this] { return !m_tasks.empty() || m_exit_code; });
+    m_wake.wait_for(lock, *wait, [this] { return !m_tasks.empty() || m_exit_code; });
   }
   if (m_tasks.empty()) return std::nullopt;
   if (wait && m_exit_code) return std::nullopt;

@@ -38,6 +38,9 @@ class HeadlessEventLoop : public shell::EventLoop {
   // Runs queued tasks, and the tasks they queue, until the queue is empty; returns how many
   // ran. Does nothing once the loop has stopped.
   std::size_t run_until_idle();
+  // Waits up to `timeout` for a task, as a blocked event loop does, then runs the tasks queued
+  // by then as run_until_idle() does; returns how many ran (0 when none came in time).
+  std::size_t run_when_ready(std::chrono::milliseconds timeout);
   // How long run() waits for work before it gives up with kStalledExitCode.
   void set_stall_timeout(std::chrono::milliseconds timeout);
   // Whether run() has finished; the loop then takes no more tasks.
@@ -46,7 +49,8 @@ class HeadlessEventLoop : public shell::EventLoop {
   std::optional<int> requested_exit_code() const;
 
  private:
-  std::optional<std::function<void()>> take_task(bool wait);
+  // Waits up to `wait` for a task when given; with no wait, only takes a queued one.
+  std::optional<std::function<void()>> take_task(std::optional<std::chrono::milliseconds> wait);
   void discard_queue();
 
   mutable std::mutex m_mutex;
