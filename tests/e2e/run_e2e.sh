@@ -35,6 +35,26 @@ fi
 build_dir=$(cd "$build_dir" && pwd)
 artefacts=${artefacts:-$build_dir/e2e-artefacts}
 
+# ---- a network of its own ---------------------------------------------------------------------
+# The stand-in listens on the port the program was built to show, so two runs on one machine
+# (two checkouts' test commands at once) would take each other's port. Where the kernel lets us
+# (root, or unprivileged user namespaces), the whole run gets a private network with only its own
+# loopback in it. The X server's and the session bus's sockets live in private folders, so
+# nothing else the run needs is shared. Elsewhere the run shares the machine's network and says so.
+if [[ -z "${inner:-}" && -z "${TARNWICK_E2E_PRIVATE_NET:-}" ]]; then
+  for unshare_flags in "--net" "--map-root-user --net"; do
+    # shellcheck disable=SC2086
+    if unshare $unshare_flags -- sh -c 'ip link set lo up' 2>/dev/null; then
+      export TARNWICK_E2E_PRIVATE_NET=1
+      # shellcheck disable=SC2086
+      exec unshare $unshare_flags -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" \
+        --build-dir "$build_dir" --artefacts "$artefacts" --standin-port "$standin_port" \
+        "${cases[@]}"
+    fi
+  done
+  echo "e2e: no private network here; the run shares the machine's loopback ports"
+fi
+
 # ---- inside the session bus: window manager, cases --------------------------------------------
 if [[ -n "${inner:-}" ]]; then
   started=()
