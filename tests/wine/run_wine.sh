@@ -105,6 +105,10 @@ window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1;
 # Inner size of a managed window (Wine's X window is the client area).
 inner_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 probe_text() { wine "$probe" text "$1" 2>/dev/null | tr -d '\r'; }
+# The title of the foreground window as Windows has it (not the X window manager's active one).
+foreground_title() { wine "$probe" foreground 2>/dev/null | tr -d '\r'; }
+foreground_is() { [[ $(foreground_title) == "$1" ]]; }
+no_window() { [[ -z $(window_id "$1") ]]; }
 # exit_status PID: waits for the program (at most 30 s) and leaves its status in EXIT_STATUS.
 # Called as a command of this shell, not in a command substitution: only the shell that started
 # the program can wait for it.
@@ -197,16 +201,21 @@ case_smoke_windows() {
   expect_has "mini has a fixed size (minimum)" "$hints" "minimum size: 320 by 600"
   expect_has "mini has a fixed size (maximum)" "$hints" "maximum size: 320 by 600"
   wait_for grep -q "page mini listens: status 200" "$work/windows.out"
-  # A close request the page keeps: the window stays.
+  expect_has "the mini page listens for close requests" "$(cat "$work/windows.out")" \
+    "page mini listens: status 200"
+  # A close request the page keeps: the window stays. The probe's question goes through the
+  # window's own thread, so it is answered only after that thread has dealt with the request.
   activate "$mini"; xdotool key --clearmodifiers alt+F4
   wait_for grep -q "page mini heard close-requested 1" "$work/windows.out"
   expect_has "the page hears the close request" "$(cat "$work/windows.out")" "page mini heard close-requested 1"
-  expect_eq "the page keeps the mini window" "$(window_id "鷺影 迷你看盤")" "$mini"
+  expect_has "the page keeps the mini window" "$(probe_text "鷺影 迷你看盤")" "TarnwickWindow|鷺影 迷你看盤"
+  expect_eq "the mini window stays shown" "$(window_id "鷺影 迷你看盤")" "$mini"
   # A close request nobody keeps: the main window goes, the program stays.
   activate "$main"; xdotool key --clearmodifiers alt+F4
-  wait_for test -z "$(window_id Tarnwick)"
+  wait_for no_window Tarnwick
   expect_eq "the main window closes" "$(window_id Tarnwick)" ""
   expect_eq "the program goes on with the mini window" "$(kill -0 "$pid" 2>/dev/null && echo running)" running
+  expect_eq "the mini window is still shown" "$(window_id "鷺影 迷你看盤")" "$mini"
   # The page lets the mini window go the second time: the last window gone ends the program.
   activate "$mini"; xdotool key --clearmodifiers alt+F4
   exit_status "$pid"
@@ -226,10 +235,18 @@ case_smoke_tray() {
   # "mini" opens the mini window, which takes the focus.
   choose_tray_item right 2
   wait_for window_id "鷺影 迷你看盤" && ok "mini opens the mini window" || bad "mini opens the mini window"
-  # "open" brings the main window to the front.
+  wait_for foreground_is "鷺影 迷你看盤"
+  expect_eq "the mini window has the focus" "$(foreground_title)" "鷺影 迷你看盤"
+  # "open" brings the main window to the front. Wine 8 makes the window the foreground window,
+  # but its X driver never asks the window manager to activate a window that is already mapped
+  # (it sends no _NET_ACTIVE_WINDOW request; only newly mapped windows get the X focus), so the
+  # window manager's active window stays the mini window. The case therefore reads the foreground
+  # window as Windows has it, which only our SetForegroundWindow call can have moved there (the
+  # tray menu took the foreground for its hidden window first), and checks the window is shown.
   choose_tray_item left 1
-  wait_for test "$(xdotool getactivewindow 2>/dev/null)" = "$main"
-  expect_eq "open focuses the main window" "$(xdotool getactivewindow 2>/dev/null)" "$main"
+  wait_for foreground_is Tarnwick
+  expect_eq "open makes the main window the foreground window" "$(foreground_title)" Tarnwick
+  expect_eq "the main window is shown" "$(window_id Tarnwick)" "$main"
   # "quit" ends the program with its windows open.
   choose_tray_item left 3
   exit_status "$pid"

@@ -46,7 +46,11 @@ class StandInWebView : public shell::NativeWebView {
       : m_window(window), m_spec(std::move(spec)), m_delegate(delegate), m_url(m_spec.url) {}
 
   void evaluate_script(std::string script) override {
-    if (script.find(page_api::kEventCloseRequested) == std::string::npos)
+    // Only a delivery of the event counts: the script that registers the page's listener names
+    // the event too, and is no close request.
+    const bool delivery = script.find(page_api::kListenersFunction) != std::string::npos &&
+                          script.find(page_api::kEventCloseRequested) != std::string::npos;
+    if (!delivery)
       return;
     ++m_close_requests;
     say("page " + m_spec.label + " heard close-requested " + std::to_string(m_close_requests));

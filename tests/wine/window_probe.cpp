@@ -10,6 +10,9 @@
 //   tarnwick_window_probe tray BUTTON       sends the icon's press and release of BUTTON (left,
 //                                           right, middle) to the first Tarnwick tray icon, as
 //                                           Explorer reports a click (icon version 4)
+//   tarnwick_window_probe foreground        prints the title of the foreground window as Windows
+//                                           (Wine's server) has it, whatever the X window manager
+//                                           shows as active
 //   tarnwick_window_probe menu N            chooses the Nth item of the open popup menu with the
 //                                           keyboard (Down N times, then Return); status 1 when
 //                                           no menu is open
@@ -96,6 +99,16 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(tray, kTrayCallbackMessage, 0, MAKELPARAM(up, kFirstIconId));
     return 0;
   }
+  if (argc == 2 && std::wstring(argv[1]) == L"foreground") {
+    HWND window = GetForegroundWindow();
+    if (window == nullptr)
+      return 1;
+    const int length = GetWindowTextLengthW(window);
+    std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+    title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
+    std::printf("%s\n", utf8(title).c_str());
+    return 0;
+  }
   if (argc == 3 && std::wstring(argv[1]) == L"menu") {
     // The open menu's window; its thread's menu loop reads the keys posted to it.
     HWND menu = nullptr;
@@ -106,7 +119,8 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(100);
       }
     }
-    if (menu == nullptr) return 1;
+    if (menu == nullptr)
+      return 1;
     const int item = _wtoi(argv[2]);
     for (int i = 0; i < item; ++i) {
       PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
@@ -116,6 +130,9 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(menu, WM_KEYUP, VK_RETURN, 0);
     return 0;
   }
-  std::fprintf(stderr, "usage: tarnwick_window_probe text TITLE | resize TITLE W H | tray BUTTON | menu N\n");
+  std::fprintf(
+      stderr,
+      "usage: tarnwick_window_probe text TITLE | resize TITLE W H | tray BUTTON | foreground | "
+      "menu N\n");
   return 2;
 }

@@ -6,22 +6,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace tarnwick::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder for one test, emptied first.
-fs::path scratch(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("tarnwick-runtime-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-  return folder;
-}
+// Each test works in a private folder of its own (mkdtemp), removed with everything in it when
+// the test ends, so runs neither meet each other's folders nor leave any behind.
+class GtkRuntimeFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (fs::path(::testing::TempDir()) / "tarnwick-runtime-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    m_root = pattern;
+  }
+  void TearDown() override {
+    if (m_root.empty())
+      return;
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+  }
+
+  // A folder for one part of the test, open to its owner only.
+  fs::path scratch(const std::string& name) const {
+    const fs::path folder = m_root / name;
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return folder;
+  }
+  const fs::path& root() const { return m_root; }
+
+ private:
+  fs::path m_root;
+};
 
 bool inside(const fs::path& path, const fs::path& folder) {
   return path.parent_path() == folder;
@@ -38,7 +62,7 @@ Mode mode_of(const std::string& path) {
   return {static_cast<mode_t>(info.st_mode & 07777), info.st_uid};
 }
 
-TEST(GtkRuntimeFolder, APrivateRuntimeDirHoldsAFreshFolderOfOurs) {
+TEST_F(GtkRuntimeFolder, APrivateRuntimeDirHoldsAFreshFolderOfOurs) {
   const fs::path runtime = scratch("private");
   const fs::path temp = scratch("private-temp");
   RuntimeFolder first(runtime.string(), temp.string());
@@ -62,10 +86,9 @@ TEST(GtkRuntimeFolder, APrivateRuntimeDirHoldsAFreshFolderOfOurs) {
 }
 
 // A runtime dir that is not plainly ours is passed over for the temporary folder.
-TEST(GtkRuntimeFolder, ARuntimeDirThatIsNotPrivateIsNotUsed) {
+TEST_F(GtkRuntimeFolder, ARuntimeDirThatIsNotPrivateIsNotUsed) {
   const fs::path target = scratch("target");
-  const fs::path link = fs::path(::testing::TempDir()) / "tarnwick-runtime-link";
-  fs::remove_all(link);
+  const fs::path link = root() / "link";
   fs::create_directory_symlink(target, link);
   const fs::path shared = scratch("shared");
   fs::permissions(shared, fs::perms::all, fs::perm_options::replace);
@@ -83,7 +106,7 @@ TEST(GtkRuntimeFolder, ARuntimeDirThatIsNotPrivateIsNotUsed) {
       {"unset", std::nullopt},
       {"empty", std::string()},
       {"relative", std::string("run/user")},
-      {"missing", (fs::path(::testing::TempDir()) / "tarnwick-runtime-missing").string()},
+      {"missing", (root() / "missing").string()},
       {"a symbolic link to a private folder", link.string()},
       {"writable by others", shared.string()},
       {"owned by someone else", foreign_dir},
@@ -101,7 +124,7 @@ TEST(GtkRuntimeFolder, ARuntimeDirThatIsNotPrivateIsNotUsed) {
   EXPECT_TRUE(fs::is_empty(shared));
 }
 
-TEST(GtkRuntimeFolder, PrivateMeansOursAndClosedToOthers) {
+TEST_F(GtkRuntimeFolder, PrivateMeansOursAndClosedToOthers) {
   const fs::path mine = scratch("mine");
   EXPECT_TRUE(is_private_folder(mine.string()));
   fs::permissions(mine, fs::perms::group_write, fs::perm_options::add);
