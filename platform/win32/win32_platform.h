@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/webview2/environments.h"
 #include "platform/win32/webview2_loader.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_launcher.h"
-#include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/win32_system_info.h"
 #include "shell/platform.h"
 

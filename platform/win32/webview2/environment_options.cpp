@@ -83,16 +83,16 @@ HRESULT STDMETHODCALLTYPE EnvironmentOptions::put_TargetCompatibleBrowserVersion
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(
-    BOOL* allow) {
+HRESULT STDMETHODCALLTYPE
+EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) {
   if (allow == nullptr)
     return E_POINTER;
   *allow = m_single_sign_on;
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(
-    BOOL allow) {
+HRESULT STDMETHODCALLTYPE
+EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) {
   m_single_sign_on = allow;
   return S_OK;
 }

@@ -4,9 +4,8 @@
 // a COM library mingw does not have.
 #pragma once
 
-#include <windows.h>
-
 #include <WebView2.h>
+#include <windows.h>
 
 #include <atomic>
 #include <string>

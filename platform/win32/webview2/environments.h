@@ -4,9 +4,8 @@
 // second (the runtime refuses two environments on one data folder).
 #pragma once
 
-#include <windows.h>
-
 #include <WebView2.h>
+#include <windows.h>
 
 #include <functional>
 #include <map>

@@ -2,9 +2,8 @@
 // response from the bridge's response value. Main thread (WebView2's objects live there).
 #pragma once
 
-#include <windows.h>
-
 #include <WebView2.h>
+#include <windows.h>
 
 #include "base/result.h"
 #include "bridge/endpoint.h"

@@ -51,12 +51,12 @@ std::unique_ptr<WebView2WebView> WebView2WebView::create(WebView2Context context
   if (window != nullptr)
     window->set_content(webview.get());
   WebView2WebView* self = webview.get();
-  self->m_context.environments.request(
-      settings, [self, alive = std::weak_ptr<int>(self->m_alive)](
-                    HRESULT result, ICoreWebView2Environment* environment) {
-        if (!alive.expired())
-          self->environment_ready(result, environment);
-      });
+  self->m_context.environments.request(settings,
+                                       [self, alive = std::weak_ptr<int>(self->m_alive)](
+                                           HRESULT result, ICoreWebView2Environment* environment) {
+                                         if (!alive.expired())
+                                           self->environment_ready(result, environment);
+                                       });
   return webview;
 }
 
@@ -247,7 +247,8 @@ Result<void> WebView2WebView::subscribe() {
   m_controller->add_AcceleratorKeyPressed(
       make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
                    IID_ICoreWebView2AcceleratorKeyPressedEventHandler>(
-          [this, alive](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+          [this, alive](ICoreWebView2Controller*,
+                        ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
             return alive.expired() ? S_OK : accelerator_key_pressed(args);
           })
           .get(),
@@ -464,7 +465,8 @@ HRESULT WebView2WebView::navigation_completed(ICoreWebView2NavigationCompletedEv
   return S_OK;
 }
 
-HRESULT WebView2WebView::accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+HRESULT WebView2WebView::accelerator_key_pressed(
+    ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
   COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
   args->get_KeyEventKind(&kind);
   if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
@@ -496,11 +498,12 @@ std::string WebView2WebView::navigation_address(UINT64 navigation_id) const {
 void WebView2WebView::evaluate_script(std::string script) {
   if (!m_webview)
     return;
-  m_webview->ExecuteScript(to_wide(script).c_str(),
-                           make_handler<ICoreWebView2ExecuteScriptCompletedHandler,
-                                        IID_ICoreWebView2ExecuteScriptCompletedHandler>(
-                               [](HRESULT, LPCWSTR) { return S_OK; })
-                               .get());
+  m_webview->ExecuteScript(
+      to_wide(script).c_str(),
+      make_handler<ICoreWebView2ExecuteScriptCompletedHandler,
+                   IID_ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {
+        return S_OK;
+      }).get());
 }
 
 std::string WebView2WebView::url() const {
@@ -535,9 +538,10 @@ Result<void> WebView2WebView::reload(bool bypass_cache) {
     result = m_webview->CallDevToolsProtocolMethod(
         L"Page.reload", L"{\"ignoreCache\":true}",
         make_handler<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler,
-                     IID_ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>(
-            [](HRESULT, LPCWSTR) { return S_OK; })
-            .get());
+                     IID_ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>([](HRESULT,
+                                                                                     LPCWSTR) {
+          return S_OK;
+        }).get());
   } else {
     result = m_webview->Reload();
   }

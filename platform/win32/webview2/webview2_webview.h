@@ -6,9 +6,8 @@
 // the delegate, and keeps new windows, permission prompts and downloads away.
 #pragma once
 
-#include <windows.h>
-
 #include <WebView2.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <functional>
@@ -122,7 +121,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   std::string m_navigation_url;
   bool m_html_requested = false;  // show_html started a navigation not yet committed
   std::optional<UINT64> m_html_navigation;
-  bool m_showing_html = false;    // the current document is the program's own
+  bool m_showing_html = false;  // the current document is the program's own
 
   // Expires when the web view goes: callbacks from the runtime and posted tasks check it.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
