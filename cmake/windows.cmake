@@ -90,6 +90,19 @@ if(EXISTS ${TARNWICK_WEBVIEW2_INCLUDE_DIR}/WebView2.h
   set(TARNWICK_WEBVIEW2_FOUND TRUE)
   add_library(tarnwick_webview2_sdk INTERFACE)
   target_include_directories(tarnwick_webview2_sdk SYSTEM INTERFACE ${TARNWICK_WEBVIEW2_INCLUDE_DIR})
+  # WebView2.h includes "EventToken.h"; mingw spells that header in lower case, and this build
+  # machine's file names are case-sensitive.
+  set(case_folder ${CMAKE_BINARY_DIR}/webview2-case)
+  file(WRITE ${case_folder}/EventToken.h.new "#pragma once\n#include <eventtoken.h>\n")
+  file(COPY_FILE ${case_folder}/EventToken.h.new ${case_folder}/EventToken.h ONLY_IF_DIFFERENT)
+  target_include_directories(tarnwick_webview2_sdk SYSTEM INTERFACE ${case_folder})
+  # The runtime version these headers describe, which environments ask for as the oldest they
+  # work with (the SDK's own options helper needs a COM library mingw lacks, so we read it here).
+  file(STRINGS ${TARNWICK_WEBVIEW2_INCLUDE_DIR}/WebView2EnvironmentOptions.h target_version_line
+       REGEX "#define CORE_WEBVIEW_TARGET_PRODUCT_VERSION ")
+  string(REGEX REPLACE ".*L\"([0-9.]+)\".*" "\\1" target_version "${target_version_line}")
+  target_compile_definitions(tarnwick_webview2_sdk INTERFACE
+                             TARNWICK_WEBVIEW2_TARGET_VERSION=L\"${target_version}\")
 else()
   set(TARNWICK_WEBVIEW2_FOUND FALSE)
   message(WARNING "WebView2 SDK not found at ${TARNWICK_WEBVIEW2_SDK_DIR}: run scripts/install-deps "

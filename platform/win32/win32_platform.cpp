@@ -1,13 +1,31 @@
 #include "platform/win32/win32_platform.h"
 
+#include <cstdlib>
+
 #include "platform/win32/missing_runtime_text.h"
+#include "platform/win32/webview2/webview2_webview.h"
+#include "platform/win32/webview2_arguments.h"
 #include "platform/win32/win32_com.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_task_dialog.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_tray.h"
 #include "platform/win32/win32_window.h"
 
 namespace tarnwick::win32 {
+namespace {
+
+// The user's default user-interface language as a locale name ("zh-TW"); "" when unknown, which
+// leaves the runtime's own choice.
+std::wstring user_interface_language() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0)
+    return {};
+  return name;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<Win32Platform>> Win32Platform::create() {
   // Once per process, before the first window of any kind.
@@ -24,6 +42,8 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create() {
   auto loader = WebView2Loader::load();
   if (loader) {
     platform->m_loader = std::move(*loader);
+    platform->m_environments.emplace(reinterpret_cast<CreateEnvironmentFunction>(
+        reinterpret_cast<void*>(platform->m_loader->create_environment_function())));
   } else {
     platform->m_loader_error = loader.error();
   }
@@ -42,9 +62,6 @@ Result<std::unique_ptr<shell::NativeWindow>> Win32Platform::create_window(
 
 Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
     shell::NativeWindow& window, const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate) {
-  (void)window;
-  (void)spec;
-  (void)delegate;
   if (!m_loader)
     return fail(m_loader_error);
   if (!m_loader->runtime_version()) {
@@ -52,7 +69,22 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
     show_missing_runtime_dialog();
     return fail(std::string(kMissingRuntimeFailure));
   }
-  return fail("webview creation failed: not yet supported");
+  // Every window of this backend is a Win32Window.
+  auto& native = static_cast<Win32Window&>(window);
+  if (native.handle() == nullptr)
+    return fail("the window is destroyed");
+  EnvironmentSettings settings;
+  if (spec.runtime_folder)
+    settings.browser_folder = to_wide(*spec.runtime_folder);
+  if (spec.data_folder)
+    settings.data_folder = to_wide(*spec.data_folder);
+  settings.language = user_interface_language();
+  settings.browser_arguments =
+      to_wide(browser_arguments(spec.browser_arguments, std::getenv(kAutomationVariable)));
+  WebView2Context context{*m_environments,
+                          [this](std::function<void()> task) { m_loop.post(std::move(task)); }};
+  return std::unique_ptr<shell::NativeWebView>(WebView2WebView::create(
+      std::move(context), &native, native.handle(), spec, delegate, std::move(settings)));
 }
 
 Result<std::unique_ptr<shell::NativeTray>> Win32Platform::create_tray(

@@ -1,16 +1,16 @@
 // The win32 backend: Win32 windows, the notification-area icon, the Windows shell launcher,
-// system facts, and the WebView2 loader. The web views themselves (WebView2 environment and
-// controller) and toasts come with the web view layer: until then a web view creation fails
-// after the runtime check, and toasts fail with a plain text.
+// system facts, toasts, and WebView2 web views (through the loader, one environment shared by
+// the windows).
 #pragma once
 
 #include <memory>
 #include <optional>
 
+#include "platform/win32/toast/win32_toast_notifier.h"
+#include "platform/win32/webview2/environments.h"
 #include "platform/win32/webview2_loader.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_launcher.h"
-#include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/win32_system_info.h"
 #include "shell/platform.h"
 
@@ -30,7 +30,8 @@ class Win32Platform : public shell::Platform {
   Result<std::unique_ptr<shell::NativeWindow>> create_window(
       const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override;
   // Without an installed runtime: the missing-runtime dialog, then the failure "Could not find
-  // the webview runtime, make sure it is installed".
+  // the webview runtime, make sure it is installed". Otherwise a web view that is not ready yet:
+  // WebView2 creates it in the background.
   Result<std::unique_ptr<shell::NativeWebView>> create_webview(
       shell::NativeWindow& window, const shell::WebViewSpec& spec,
       shell::WebViewDelegate& delegate) override;
@@ -50,6 +51,8 @@ class Win32Platform : public shell::Platform {
   // The loader, or why it could not be loaded (then every web view creation fails with it).
   std::optional<WebView2Loader> m_loader;
   std::string m_loader_error;
+  // The environments of the web views, created through the loader.
+  std::optional<WebView2Environments> m_environments;
 };
 
 }  // namespace tarnwick::win32

@@ -415,6 +415,12 @@ LRESULT CALLBACK Win32Window::window_procedure(HWND window, UINT message, WPARAM
   return self->handle_message(message, wparam, lparam);
 }
 
+void Win32Window::resize_content() {
+  RECT client{};
+  if (m_content != nullptr && GetClientRect(m_window, &client))
+    m_content->on_client_resized(client);
+}
+
 LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO:
@@ -433,7 +439,12 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       m_delegate.on_destroyed();
       return 0;
     case WM_SIZE:
+      resize_content();
       m_delegate.on_resized(inner_size());
+      break;
+    case WM_SETFOCUS:
+      if (m_content != nullptr)
+        m_content->on_window_focused();
       break;
     case WM_MOVE:
       m_delegate.on_moved(outer_position());
@@ -446,6 +457,7 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      resize_content();
       m_delegate.on_scale_factor_changed(scale_factor_from_dpi(HIWORD(wparam)), inner_size());
       return 0;
     }

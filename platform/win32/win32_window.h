@@ -12,6 +12,7 @@
 
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_menu.h"
+#include "platform/win32/window_content.h"
 #include "shell/platform.h"
 
 namespace tarnwick::win32 {
@@ -25,6 +26,9 @@ class Win32Window : public shell::NativeWindow {
   ~Win32Window() override;
 
   HWND handle() const { return m_window; }
+  // The content that fills the client area (the web view), told of resizes and the focus;
+  // null for none. The content unsets itself before it goes.
+  void set_content(WindowContent* content) { m_content = content; }
 
   Result<void> show() override;
   Result<void> hide() override;
@@ -75,6 +79,8 @@ class Win32Window : public shell::NativeWindow {
   // The outer size for an inner size in physical pixels at `dpi`.
   SIZE outer_for_inner(LONG width, LONG height, UINT dpi) const;
   void fill_min_max(MINMAXINFO& info) const;
+  // Tells the content the client area's size.
+  void resize_content();
 
   shell::WindowSpec m_spec;
   shell::WindowDelegate& m_delegate;
@@ -84,6 +90,7 @@ class Win32Window : public shell::NativeWindow {
   IconHandle m_icon;
   std::optional<NativeMenu> m_menu_bar;
   std::optional<NativeMenu> m_popup;
+  WindowContent* m_content = nullptr;
 };
 
 }  // namespace tarnwick::win32

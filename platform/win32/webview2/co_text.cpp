@@ -1,0 +1,21 @@
+#include "platform/win32/webview2/co_text.h"
+
+#include <objbase.h>
+
+#include "platform/win32/win32_text.h"
+
+namespace tarnwick::win32 {
+
+std::string take_co_text(LPWSTR text) {
+  if (text == nullptr)
+    return {};
+  std::string utf8 = to_utf8(text);
+  CoTaskMemFree(text);
+  return utf8;
+}
+
+std::string hresult_text(HRESULT result) {
+  return system_error_text(static_cast<DWORD>(result));
+}
+
+}  // namespace tarnwick::win32

@@ -1,0 +1,416 @@
+// The WebView2 web view layer driven through the fake engine (fake_webview2.h) under Wine: what
+// the layer asks of the runtime, and what it tells the shell of the runtime's reports.
+#include "platform/win32/webview2/webview2_webview.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/top_frame_guard.h"
+#include "platform/win32/webview2_arguments.h"
+#include "platform/win32/win32_text.h"
+#include "unit/platform/win32/webview2/fake_webview2.h"
+
+namespace tarnwick::win32 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Records what the web view tells the shell; answers endpoint requests when the test says.
+class RecordingDelegate : public shell::WebViewDelegate {
+ public:
+  struct Protocol {
+    std::string protocol;
+    bridge::EndpointRequest request;
+    bridge::EndpointResponder respond;
+  };
+  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
+                           bridge::EndpointResponder respond) override {
+    requests.push_back({std::string(protocol), std::move(request), std::move(respond)});
+  }
+  void on_message_posted(std::string message, std::string sender_url) override {
+    messages.emplace_back(std::move(message), std::move(sender_url));
+  }
+  void on_document_committed(std::string url) override { events.push_back("commit " + url); }
+  void on_load_finished(std::string url) override { events.push_back("loaded " + url); }
+  bool on_network_error(std::string url) override {
+    events.push_back("network " + url);
+    return true;
+  }
+  void on_reload_requested(bool bypass_cache) override {
+    events.push_back(bypass_cache ? "reload bypass" : "reload");
+  }
+  void on_creation_finished(Result<void> outcome) override {
+    outcomes.push_back(outcome ? "ready" : outcome.error());
+  }
+
+  std::vector<Protocol> requests;
+  std::vector<std::pair<std::string, std::string>> messages;
+  std::vector<std::string> events;
+  std::vector<std::string> outcomes;
+};
+
+class WebView2WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::g_engine = &m_engine; }
+  void TearDown() override { fake::g_engine = nullptr; }
+
+  WebView2Context context() {
+    return WebView2Context{m_environments, [this](std::function<void()> task) {
+                             m_posted.push_back(std::move(task));
+                           }};
+  }
+
+  static shell::WebViewSpec spec() {
+    shell::WebViewSpec spec;
+    spec.label = "main";
+    spec.url = "https://service.example/";
+    spec.init_scripts = {"window.first = 1;", "window.second = 2;"};
+    spec.custom_protocols = {"ipc"};
+    return spec;
+  }
+
+  static EnvironmentSettings settings() {
+    EnvironmentSettings settings;
+    settings.data_folder = L"C:\\users\\me\\AppData\\Local\\com.tarnwick.desktop";
+    settings.language = L"zh-TW";
+    settings.browser_arguments = to_wide(browser_arguments(std::nullopt, nullptr));
+    return settings;
+  }
+
+  std::unique_ptr<WebView2WebView> create(RecordingDelegate& delegate,
+                                          shell::WebViewSpec webview_spec = spec()) {
+    return WebView2WebView::create(context(), nullptr, nullptr, webview_spec, delegate, settings());
+  }
+
+  // Plays the runtime and the event loop until neither has anything left.
+  void settle() {
+    while (m_engine.run_callbacks() > 0 || run_posted() > 0) {
+    }
+  }
+  int run_posted() {
+    int ran = 0;
+    while (!m_posted.empty()) {
+      auto task = std::move(m_posted.front());
+      m_posted.pop_front();
+      task();
+      ++ran;
+    }
+    return ran;
+  }
+
+  // A ready web view, its creation's traces cleared.
+  std::unique_ptr<WebView2WebView> ready(RecordingDelegate& delegate) {
+    auto webview = create(delegate);
+    settle();
+    EXPECT_THAT(delegate.outcomes, ElementsAre("ready"));
+    m_engine.log.clear();
+    return webview;
+  }
+
+  // Sends an endpoint request through the subscribed handler.
+  ComRef<fake::ResourceRequestedArgs> request(std::wstring method, std::wstring uri,
+                                              fake::HeaderList headers, std::string body) {
+    auto args = fake::make<fake::ResourceRequestedArgs>();
+    args->request->method = std::move(method);
+    args->request->uri = std::move(uri);
+    args->request->headers = std::move(headers);
+    args->request->body = std::move(body);
+    m_engine.resource_requested->Invoke(nullptr, args.get());
+    return args;
+  }
+
+  fake::Engine m_engine;
+  WebView2Environments m_environments{&fake::create_environment};
+  std::deque<std::function<void()>> m_posted;
+};
+
+TEST_F(WebView2WebViewTest, RegistersEveryGuardedScriptBeforeTheFirstNavigation) {
+  RecordingDelegate delegate;
+  auto webview = create(delegate);
+  EXPECT_FALSE(webview->is_ready());
+  EXPECT_TRUE(delegate.outcomes.empty());  // never from inside create()
+  settle();
+
+  EXPECT_THAT(delegate.outcomes, ElementsAre("ready"));
+  EXPECT_TRUE(webview->is_ready());
+  EXPECT_THAT(m_engine.log, ElementsAre(L"filter http://ipc.localhost/*", L"script", L"script",
+                                        L"script", L"navigate https://service.example/"));
+  // The window.ipc shim first, then the shell's scripts in order, each for the top frame only.
+  ASSERT_EQ(m_engine.scripts.size(), 3u);
+  EXPECT_THAT(to_utf8(m_engine.scripts[0]), HasSubstr("chrome.webview"));
+  EXPECT_EQ(to_utf8(m_engine.scripts[1]), guard_for_top_frame("window.first = 1;"));
+  EXPECT_EQ(to_utf8(m_engine.scripts[2]), guard_for_top_frame("window.second = 2;"));
+  for (const std::wstring& script : m_engine.scripts)
+    EXPECT_THAT(to_utf8(script), HasSubstr("if (window === window.top) {"));
+  EXPECT_EQ(m_engine.devtools, FALSE);
+}
+
+TEST_F(WebView2WebViewTest, BothWindowsShareOneEnvironmentCreatedWithTheProgramsOptions) {
+  RecordingDelegate main_delegate;
+  RecordingDelegate mini_delegate;
+  auto main = create(main_delegate);
+  auto mini = create(mini_delegate);  // asked while the first creation is under way
+  settle();
+  auto later = create(mini_delegate);  // asked once the environment exists
+  settle();
+
+  EXPECT_EQ(m_engine.environments_created, 1);
+  EXPECT_THAT(main_delegate.outcomes, ElementsAre("ready"));
+  EXPECT_THAT(mini_delegate.outcomes, ElementsAre("ready", "ready"));
+  EXPECT_EQ(m_engine.browser_folder, L"<none>");
+  EXPECT_EQ(m_engine.data_folder, L"C:\\users\\me\\AppData\\Local\\com.tarnwick.desktop");
+  EXPECT_EQ(m_engine.language, L"zh-TW");
+  EXPECT_EQ(m_engine.arguments,
+            L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+            L" --autoplay-policy=no-user-gesture-required");
+  EXPECT_EQ(m_engine.target_version, TARNWICK_WEBVIEW2_TARGET_VERSION);
+}
+
+TEST_F(WebView2WebViewTest, AFailedEnvironmentFailsCreationOnceAndTheNextCreationTriesAgain) {
+  m_engine.environment_result = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  RecordingDelegate delegate;
+  auto webview = create(delegate);
+  settle();
+  ASSERT_EQ(delegate.outcomes.size(), 1u);
+  EXPECT_THAT(delegate.outcomes[0], HasSubstr("webview creation failed"));
+  EXPECT_FALSE(webview->is_ready());
+
+  m_engine.environment_result = S_OK;
+  RecordingDelegate second;
+  auto retried = create(second);
+  settle();
+  EXPECT_THAT(second.outcomes, ElementsAre("ready"));
+  EXPECT_EQ(m_engine.environments_created, 2);
+}
+
+TEST_F(WebView2WebViewTest, AWebViewGoneBeforeItsEnvironmentHearsNothing) {
+  RecordingDelegate delegate;
+  auto webview = create(delegate);
+  webview.reset();
+  settle();
+  EXPECT_TRUE(delegate.outcomes.empty());
+}
+
+TEST_F(WebView2WebViewTest, EndpointRequestReachesTheShellAndItsAnswerTheRuntime) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto args = request(L"POST", L"http://ipc.localhost/plugin%3Anotification%7Cnotify?x=1",
+                      {{L"Content-Type", L"application/json"},
+                       {L"Origin", L"https://service.example"},
+                       {L"Tarnwick-Callback", L"12"}},
+                      std::string("{\"title\":\"\xE5\x8F\xB0\"}"));
+
+  ASSERT_EQ(delegate.requests.size(), 1u);
+  const auto& received = delegate.requests[0];
+  EXPECT_EQ(received.protocol, "ipc");
+  EXPECT_EQ(received.request.method, "POST");
+  EXPECT_EQ(received.request.path, "/plugin%3Anotification%7Cnotify");
+  EXPECT_EQ(received.request.headers.get("origin"), "https://service.example");
+  EXPECT_EQ(received.request.headers.get("Tarnwick-Callback"), "12");
+  EXPECT_EQ(std::string(received.request.body.begin(), received.request.body.end()),
+            "{\"title\":\"\xE5\x8F\xB0\"}");
+  EXPECT_EQ(args->deferral->completed, 0);  // held until the shell answers
+
+  bridge::EndpointResponse response;
+  response.status = 200;
+  response.headers.set("Content-Type", "application/octet-stream");
+  response.headers.set("Tarnwick-Status", "ok");
+  response.body = {0x00, 0xFF, 0x10};
+  received.respond(response);
+  received.respond(response);  // a second answer is dropped
+  settle();
+
+  ASSERT_TRUE(args->response);
+  EXPECT_EQ(args->responses_set, 1);
+  EXPECT_EQ(args->deferral->completed, 1);
+  EXPECT_EQ(args->response->status, 200);
+  EXPECT_EQ(args->response->reason, L"OK");
+  EXPECT_EQ(args->response->headers,
+            L"Content-Type: application/octet-stream\r\nTarnwick-Status: ok\r\n"
+            L"Access-Control-Allow-Origin: *");
+  EXPECT_EQ(args->response->body, std::string("\x00\xFF\x10", 3));
+  EXPECT_EQ(webview->pending_requests(), 0u);
+}
+
+TEST_F(WebView2WebViewTest, PreflightWithoutBodyIsAnsweredWithItsHeaders) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto args = request(L"OPTIONS", L"http://ipc.localhost/open_mini_window", {}, "");
+  ASSERT_EQ(delegate.requests.size(), 1u);
+  EXPECT_EQ(delegate.requests[0].request.method, "OPTIONS");
+  EXPECT_TRUE(delegate.requests[0].request.body.empty());
+
+  bridge::EndpointResponse response;
+  response.headers.set("Access-Control-Allow-Headers", "*");
+  response.headers.set("Access-Control-Allow-Origin", "*");
+  delegate.requests[0].respond(response);
+  settle();
+  ASSERT_TRUE(args->response);
+  EXPECT_EQ(args->response->status, 200);
+  EXPECT_EQ(args->response->headers,
+            L"Access-Control-Allow-Headers: *\r\nAccess-Control-Allow-Origin: *");
+  EXPECT_EQ(args->response->body, "");
+  EXPECT_EQ(args->deferral->completed, 1);
+}
+
+TEST_F(WebView2WebViewTest, RequestsOfOtherHostsAreRefusedWithoutReachingTheShell) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto args = request(L"POST", L"http://other.localhost/x", {}, "");
+  EXPECT_TRUE(delegate.requests.empty());
+  ASSERT_TRUE(args->response);
+  EXPECT_EQ(args->response->status, 404);
+  EXPECT_EQ(args->deferral->completed, 0);  // answered at once, never deferred
+}
+
+TEST_F(WebView2WebViewTest, DeferralCompletesOnceWhenTheViewGoesMidCall) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
+  ASSERT_EQ(delegate.requests.size(), 1u);
+  webview.reset();  // the window closes while the command runs
+  EXPECT_EQ(args->deferral->completed, 1);
+  EXPECT_EQ(m_engine.controllers_closed, 1);
+
+  delegate.requests[0].respond(bridge::EndpointResponse{});  // the late answer
+  delegate.requests.clear();                                 // and the responder's end
+  settle();
+  EXPECT_EQ(args->deferral->completed, 1);
+  EXPECT_EQ(args->responses_set, 0);
+}
+
+TEST_F(WebView2WebViewTest, ADroppedResponderLetsTheRequestGo) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
+  delegate.requests.clear();  // the shell drops the call unanswered
+  settle();
+  EXPECT_EQ(args->deferral->completed, 1);
+  EXPECT_EQ(args->responses_set, 0);
+  EXPECT_EQ(webview->pending_requests(), 0u);
+}
+
+TEST_F(WebView2WebViewTest, PostedMessageCarriesTheSendersAddressNotTheViewsCurrentOne) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  m_engine.source = L"https://elsewhere.example/next";  // the view already moved on
+  auto args = fake::make<fake::MessageArgs>(L"https://service.example/mini", L"{\"cmd\":1}");
+  m_engine.message_received->Invoke(nullptr, args.get());
+  EXPECT_THAT(delegate.messages, ElementsAre(std::pair<std::string, std::string>(
+                                     "{\"cmd\":1}", "https://service.example/mini")));
+}
+
+TEST_F(WebView2WebViewTest, EvaluatesTheExactScriptText) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  const std::string script = "window.__TARNWICK_BRIDGE__.runCallback(7, \"\xE9\xB7\xBA\\n'\")";
+  webview->evaluate_script(script);
+  EXPECT_THAT(m_engine.executed, ElementsAre(to_wide(script)));
+}
+
+TEST_F(WebView2WebViewTest, ResizeReachesTheControllerAndFocusMovesIntoTheView) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  m_engine.bounds.clear();
+  webview->on_client_resized(RECT{0, 0, 1800, 1125});
+  ASSERT_EQ(m_engine.bounds.size(), 1u);
+  EXPECT_EQ(m_engine.bounds[0].right, 1800);
+  EXPECT_EQ(m_engine.bounds[0].bottom, 1125);
+  EXPECT_EQ(webview->size(), (shell::PhysicalSize{1800, 1125}));
+  webview->on_window_focused();
+  EXPECT_EQ(m_engine.focus_moves, 1);
+}
+
+TEST_F(WebView2WebViewTest, NewWindowsAndPermissionPromptsAreDenied) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto window_args = fake::make<fake::NewWindowArgs>();
+  m_engine.new_window_requested->Invoke(nullptr, window_args.get());
+  EXPECT_EQ(window_args->handled, TRUE);
+  auto permission_args = fake::make<fake::PermissionArgs>();
+  m_engine.permission_requested->Invoke(nullptr, permission_args.get());
+  EXPECT_EQ(permission_args->state, COREWEBVIEW2_PERMISSION_STATE_DENY);
+}
+
+TEST_F(WebView2WebViewTest, NavigationReportsMapToCommitsLoadsAndNetworkFailures) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto start = [&](const wchar_t* uri, UINT64 id) {
+    auto args = fake::make<fake::NavigationStartingArgs>(uri, id);
+    m_engine.navigation_starting->Invoke(nullptr, args.get());
+  };
+  auto commit = [&](UINT64 id, BOOL error_page) {
+    auto args = fake::make<fake::ContentLoadingArgs>(id, error_page);
+    m_engine.content_loading->Invoke(nullptr, args.get());
+  };
+  auto complete = [&](UINT64 id, BOOL success, COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    auto args = fake::make<fake::NavigationCompletedArgs>(id, success, status);
+    m_engine.navigation_completed->Invoke(nullptr, args.get());
+  };
+  m_engine.source = L"https://service.example/mini";
+  start(L"https://service.example/old", 1);
+  start(L"https://service.example/mini", 1);  // a redirect of the same navigation
+  commit(1, FALSE);
+  complete(1, TRUE, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+  start(L"https://service.example/away", 2);
+  complete(2, FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);  // another took over
+  start(L"https://service.example/down", 3);
+  commit(3, TRUE);  // the engine's error page is no document of the service
+  complete(3, FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT);
+  start(L"https://bad-cert.example/", 4);
+  complete(4, FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED);
+
+  EXPECT_THAT(delegate.events, ElementsAre("commit https://service.example/mini",
+                                           "loaded https://service.example/mini",
+                                           "network https://service.example/down"));
+}
+
+TEST_F(WebView2WebViewTest, ShownHtmlIsAboutBlankUntilTheNextDocument) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  ASSERT_TRUE(webview->show_html("<p>offline</p>").ok());
+  EXPECT_TRUE(m_engine.log.empty());  // started from the event loop, not inside the call
+  settle();
+  EXPECT_THAT(m_engine.log, ElementsAre(L"html"));
+  auto starting = fake::make<fake::NavigationStartingArgs>(L"data:text/html,x", 5);
+  m_engine.navigation_starting->Invoke(nullptr, starting.get());
+  auto loading = fake::make<fake::ContentLoadingArgs>(5, FALSE);
+  m_engine.content_loading->Invoke(nullptr, loading.get());
+  EXPECT_THAT(delegate.events, ElementsAre("commit about:blank"));
+  EXPECT_EQ(webview->url(), "about:blank");
+
+  auto next = fake::make<fake::NavigationStartingArgs>(L"https://service.example/", 6);
+  m_engine.navigation_starting->Invoke(nullptr, next.get());
+  auto next_loading = fake::make<fake::ContentLoadingArgs>(6, FALSE);
+  m_engine.content_loading->Invoke(nullptr, next_loading.get());
+  EXPECT_EQ(webview->url(), "https://service.example/");
+}
+
+TEST_F(WebView2WebViewTest, ReloadKeysGoToTheShellOncePerPress) {
+  RecordingDelegate delegate;
+  auto webview = ready(delegate);
+  auto press = fake::make<fake::KeyArgs>(VK_F5, FALSE);
+  m_engine.accelerator_key_pressed->Invoke(nullptr, press.get());
+  auto repeat = fake::make<fake::KeyArgs>(VK_F5, TRUE);
+  m_engine.accelerator_key_pressed->Invoke(nullptr, repeat.get());
+  auto other = fake::make<fake::KeyArgs>('A', FALSE);
+  m_engine.accelerator_key_pressed->Invoke(nullptr, other.get());
+  EXPECT_THAT(delegate.events, ElementsAre("reload"));
+  EXPECT_EQ(press->handled, TRUE);
+  EXPECT_EQ(repeat->handled, TRUE);  // the engine reloads on its own otherwise
+  EXPECT_EQ(other->handled, FALSE);
+
+  ASSERT_TRUE(webview->reload(false).ok());
+  ASSERT_TRUE(webview->reload(true).ok());
+  EXPECT_THAT(m_engine.log, ElementsAre(L"reload", L"devtools Page.reload"));
+}
+
+}  // namespace
+}  // namespace tarnwick::win32
