@@ -134,11 +134,10 @@
     }
   }
 
+  // The caller's options as the host reads them; as on the endpoint, the caller's headers
+  // without those the bridge sets itself.
   function optionsText(options) {
-    let headers = options && options.headers;
-    if (headers instanceof Headers) {
-      headers = Object.fromEntries(headers);
-    }
+    const headers = callerHeaders(options && options.headers);
     return serializePayload({ ...options, headers }).data;
   }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/gtk/gtk_call_timing.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_web_context.h"
@@ -90,7 +91,8 @@ class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : m_reply(webkit_script_message_reply_ref(reply)),
-        m_context(JSC_CONTEXT(g_object_ref(context))) {}
+        m_context(JSC_CONTEXT(g_object_ref(context))),
+        m_arrived(call_timing_enabled() ? g_get_monotonic_time() : 0) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
@@ -107,7 +109,8 @@ class PendingReply {
     if (m_answered.exchange(true) || !text) return;
     WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(m_reply);
     JSCContext* context = JSC_CONTEXT(g_object_ref(m_context));
-    run_on_toolkit_thread([reply, context, text = std::move(*text)] {
+    run_on_toolkit_thread([reply, context, text = std::move(*text), arrived = m_arrived] {
+      if (arrived != 0) record_call_time(g_get_monotonic_time() - arrived);
       // JSON text holds no NUL byte: every control character in it is escaped.
       JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
@@ -120,6 +123,7 @@ class PendingReply {
  private:
   WebKitScriptMessageReply* m_reply;
   JSCContext* m_context;
+  const std::int64_t m_arrived;  // monotonic microseconds, when timing calls
   std::atomic<bool> m_answered{false};
 };
 
