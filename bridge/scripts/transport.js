@@ -137,6 +137,9 @@
   // The caller's options as the host reads them; as on the endpoint, the caller's headers
   // without those the bridge sets itself.
   function optionsText(options) {
+    if (options === undefined || options === null) {
+      return '{"headers":{}}';
+    }
     const headers = callerHeaders(options && options.headers);
     return serializePayload({ ...options, headers }).data;
   }

@@ -32,7 +32,7 @@ TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
       R"({"rgba":)" + run + R"(,"width":1,"other":)" + spaced + "}",
       "[" + run + "," + run + ",[[]]," + short_run + "]",
       R"({"a":"[)" + tail + R"(","b":)" + run + "}",  // a run's text inside a string is text
-      R"({"s":"\\",)" + R"("b":)" + run + "}",        // an escaped backslash ends no string
+      std::string(R"({"s":"\\","b":)") + run + "}",  // an escaped backslash ends no string
       R"({"k\"[":)" + run + "}",
       "[256," + tail,
       "[01," + tail,
