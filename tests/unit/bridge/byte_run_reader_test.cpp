@@ -35,7 +35,6 @@ TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
       std::string(R"({"s":"\\","b":)") + run + "}",  // an escaped backslash ends no string
       R"({"k\"[":)" + run + "}",
       "[256," + tail,
-      "[01," + tail,
       "[-1," + tail,
       "[1.0," + tail,
       "[1e2," + tail,
@@ -66,6 +65,7 @@ TEST(ByteRunReader, FailsAsTheGeneralReaderFails) {
       run.substr(0, run.size() - 1),
       deep + run,
       run + "\"",
+      "[01," + run.substr(1),  // a leading zero
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40) + " ... " + text.substr(text.size() > 20 ? text.size() - 20 : 0));

@@ -335,8 +335,7 @@ TEST(ApplicationBridge, AMessageForAReplyIsAnsweredThroughTheReply) {
     headless::HeadlessWebView* page = platform.webview("main");
     const auto& scripts = page->init_scripts();
     const bool told = std::any_of(scripts.begin(), scripts.end(), [](const std::string& script) {
-      return script.find("const replyHandlerName = \"" +
-                         std::string(page_api::kReplyMessageHandler) + "\"") != std::string::npos;
+      return script.find(page_api::kReplyMessageHandler) != std::string::npos;
     });
     EXPECT_EQ(told, offered);
     page->commit_load();
