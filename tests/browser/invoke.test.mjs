@@ -57,7 +57,7 @@ test('raw bytes and large bodies take the endpoint; byte arrays are written fast
       return {
         bigSame: echoed.big.length === big.length && echoed.big.every((v, i) => v === big[i]),
         small: echoed.small,
-        marked: marked.mark === mark && marked.big.length === 300 && marked.big[299] === 69,
+        marked: marked.mark === mark && marked.big.length === 300 && marked.big[299] === big[299],
         bytes: bytes instanceof ArrayBuffer ? bytes.byteLength : String(bytes),
         raw: raw instanceof ArrayBuffer ? [...new Uint8Array(raw)] : String(raw),
       };
