@@ -5,14 +5,16 @@
 // the same image. In the bare WebKitGTK program (no bridge object; its "bareEcho" handler
 // answers each message with itself) it times the bare script message with reply, with a
 // message as long as the program's, and reports "call-bench-bare". Parameters:
-//   rounds   latency samples of each small call (default 200); the kinds alternate
-//   batch    calls, one after the other, timed together as one sample (default 5)
+//   rounds   latency samples of each small call (default 60); the kinds alternate
+//   batch    calls, one after the other, timed together as one sample (default 50): the
+//            engine's clock is coarse (WebKit rounds performance.now()), so one sample must
+//            span many calls
 //   images   samples of each image call (default 5)
 (async function () {
   "use strict";
   const param = (name, fallback) => Number(window.testParam(name) || fallback);
-  const rounds = param("rounds", 200);
-  const batch = param("batch", 5);
+  const rounds = param("rounds", 60);
+  const batch = param("batch", 50);
   const images = param("images", 5);
   const now = () => performance.now();
   const median = (values) => {
