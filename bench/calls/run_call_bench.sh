@@ -4,7 +4,8 @@
 # program's page times its calls, the bare program's page the bare script message with reply;
 # the program reports, from its own timestamps, the time its own code took per call. Prints the
 # figures, where one small call's time goes, and the ratios against the baselines of the same
-# run with their targets.
+# run with their targets. The program and the bare program run one after the other, so each
+# pair meets the machine's load of its moment: the verdict is on the median ratio of the pairs.
 #
 #   run_call_bench.sh --program FILE --bare FILE --standin FILE --port N [--pairs N]
 #                     [--rounds N] [--images N]
@@ -16,7 +17,7 @@ set -uo pipefail
 kReplyTarget=1.3     # small call against the bare message with reply
 kEndpointTarget=0.9  # small call against the same call on the program's own endpoint route
 kImageTarget=2       # image|new (raw pixels) against image|rgba of the same image
-program="" bare="" standin="" port="" pairs=2 query=""
+program="" bare="" standin="" port="" pairs=3 query=""
 while (($#)); do
   case "$1" in
     --program) program=$2; shift 2 ;;
@@ -120,6 +121,7 @@ done
 jq -r --arg reply "$kReplyTarget" --arg endpoint "$kEndpointTarget" --arg image "$kImageTarget" '
   def f(x): (x * 1000 | round) / 1000;
   def verdict(value; target): if value <= (target | tonumber) then "met" else "NOT met" end;
+  def median(xs): (xs | sort) as $s | $s[($s | length) / 2 | floor];
   def mean(xs): (xs | add) / (xs | length);
   (map(.smallMs / .bareMs)) as $replyRatios |
   (map(.smallMs / .endpointMs)) as $endpointRatios |
@@ -135,11 +137,11 @@ jq -r --arg reply "$kReplyTarget" --arg endpoint "$kEndpointTarget" --arg image 
     "the program'"'"'s own code \(if any(.[]; .programMs == null) then "unknown" else "\(f(mean(map(.programMs)))) ms" end), " +
     "the page'"'"'s scripts (the rest) \(if any(.[]; .programMs == null) then "unknown" else "\(f(mean(map(.smallMs - .bareMs - .programMs)))) ms" end)",
   "ratio small call / bare message with reply: \($replyRatios | map(f(.)) | join(" ")) " +
-    "(target <= \($reply): \(verdict($replyRatios | max; $reply)))",
+    "(target <= \($reply): \("median \(f(median($replyRatios)))" + ", " + verdict(median($replyRatios); $reply)))",
   "ratio small call / endpoint route:          \($endpointRatios | map(f(.)) | join(" ")) " +
-    "(target <= \($endpoint): \(verdict($endpointRatios | max; $endpoint)))",
+    "(target <= \($endpoint): \("median \(f(median($endpointRatios)))" + ", " + verdict(median($endpointRatios); $endpoint)))",
   "ratio image|new raw / image|rgba:           \($imageRatios | map(f(.)) | join(" ")) " +
-    "(target <= \($image): \(verdict($imageRatios | max; $image)))",
+    "(target <= \($image): \("median \(f(median($imageRatios)))" + ", " + verdict(median($imageRatios); $image)))",
   "ratio image|new JSON / image|rgba:          \($jsonRatios | map(f(.)) | join(" "))"
 ' <<<"$results"
 exit 0
