@@ -11,7 +11,9 @@
 namespace tarnwick::bridge {
 namespace {
 
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_json_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // One array of byte values found in the text: where it starts and ends (the brackets
 // included), which '[' outside strings it is (counted from 0), and its bytes.
@@ -30,29 +32,37 @@ std::optional<Bytes> read_byte_run(std::string_view text, std::size_t open, std:
   Bytes bytes;
   bytes.reserve(kByteRunMinimum);
   while (true) {
-    while (p < stop && is_json_space(*p)) ++p;
-    if (p == stop || *p < '0' || *p > '9') return std::nullopt;
+    while (p < stop && is_json_space(*p))
+      ++p;
+    if (p == stop || *p < '0' || *p > '9')
+      return std::nullopt;
     unsigned value = static_cast<unsigned>(*p++ - '0');
     if (value != 0) {
       for (int digits = 1; p < stop && *p >= '0' && *p <= '9'; ++digits) {
-        if (digits == 3) return std::nullopt;
+        if (digits == 3)
+          return std::nullopt;
         value = value * 10 + static_cast<unsigned>(*p++ - '0');
       }
-      if (value > 255) return std::nullopt;
+      if (value > 255)
+        return std::nullopt;
     }
     // A leading zero, a fraction or an exponent: not a plain byte value.
     if (p < stop && (*p == '.' || *p == 'e' || *p == 'E' || (*p >= '0' && *p <= '9'))) {
       return std::nullopt;
     }
     bytes.push_back(static_cast<std::uint8_t>(value));
-    while (p < stop && is_json_space(*p)) ++p;
-    if (p == stop) return std::nullopt;
+    while (p < stop && is_json_space(*p))
+      ++p;
+    if (p == stop)
+      return std::nullopt;
     if (*p == ']') {
-      if (bytes.size() < kByteRunMinimum) return std::nullopt;
+      if (bytes.size() < kByteRunMinimum)
+        return std::nullopt;
       end = static_cast<std::size_t>(p - text.data()) + 1;
       return bytes;
     }
-    if (*p != ',') return std::nullopt;
+    if (*p != ',')
+      return std::nullopt;
     ++p;
   }
 }
@@ -88,14 +98,17 @@ std::vector<ByteRun> find_byte_runs(std::string_view text) {
 
 Result<Json> parse_call_json(std::string_view text) {
   std::vector<ByteRun> runs = find_byte_runs(text);
-  if (runs.empty()) return parse_json(text);
-  if (auto nesting = check_json_nesting(text); !nesting) return nesting.take_error();
+  if (runs.empty())
+    return parse_json(text);
+  if (auto nesting = check_json_nesting(text); !nesting)
+    return nesting.take_error();
 
   // Each run becomes "[]", which keeps its place among the text's brackets; once read, that
   // empty array is replaced by the run's bytes.
   std::string shortened;
   std::size_t kept = text.size();
-  for (const ByteRun& run : runs) kept -= run.end - run.begin - 2;
+  for (const ByteRun& run : runs)
+    kept -= run.end - run.begin - 2;
   shortened.reserve(kept);
   std::size_t from = 0;
   for (const ByteRun& run : runs) {
@@ -116,7 +129,8 @@ Result<Json> parse_call_json(std::string_view text) {
       const Bytes& bytes = runs[next_run].bytes;
       auto& items = parsed.get_ref<Json::array_t&>();
       items.reserve(bytes.size());
-      for (const std::uint8_t byte : bytes) items.emplace_back(static_cast<std::uint64_t>(byte));
+      for (const std::uint8_t byte : bytes)
+        items.emplace_back(static_cast<std::uint64_t>(byte));
       Bytes().swap(runs[next_run].bytes);
       ++next_run;
       filling = false;
@@ -131,7 +145,8 @@ Result<Json> parse_call_json(std::string_view text) {
     read = false;
   }
   // A text that does not read fails as the general reader says, positions and all.
-  if (!read || next_run != runs.size()) return parse_json(text);
+  if (!read || next_run != runs.size())
+    return parse_json(text);
   return value;
 }
 

@@ -20,7 +20,8 @@ bool call_timing_enabled() {
 void record_call_time(std::int64_t microseconds) {
   static std::vector<std::int64_t> times;
   times.push_back(microseconds);
-  if (times.size() < kCallsPerLine) return;
+  if (times.size() < kCallsPerLine)
+    return;
   auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
   std::nth_element(times.begin(), middle, times.end());
   std::fprintf(stderr, "tarnwick call timing: program median %lld us\n",

@@ -14,7 +14,8 @@ namespace {
 std::string byte_run(std::size_t count, std::string_view separator = ",") {
   std::string text = "[";
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) text += separator;
+    if (i > 0)
+      text += separator;
     text += std::to_string(i % 256);
   }
   return text + "]";
@@ -32,7 +33,7 @@ TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
       R"({"rgba":)" + run + R"(,"width":1,"other":)" + spaced + "}",
       "[" + run + "," + run + ",[[]]," + short_run + "]",
       R"({"a":"[)" + tail + R"(","b":)" + run + "}",  // a run's text inside a string is text
-      std::string(R"({"s":"\\","b":)") + run + "}",  // an escaped backslash ends no string
+      std::string(R"({"s":"\\","b":)") + run + "}",   // an escaped backslash ends no string
       R"({"k\"[":)" + run + "}",
       "[256," + tail,
       "[-1," + tail,
@@ -56,7 +57,8 @@ TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
 TEST(ByteRunReader, FailsAsTheGeneralReaderFails) {
   const std::string run = byte_run(kByteRunMinimum);
   std::string deep;
-  for (std::size_t i = 0; i <= kMaxJsonDepth; ++i) deep += "[";
+  for (std::size_t i = 0; i <= kMaxJsonDepth; ++i)
+    deep += "[";
   const std::vector<std::string> texts = {
       run + ",",
       "{\"a\":" + run,
@@ -68,7 +70,8 @@ TEST(ByteRunReader, FailsAsTheGeneralReaderFails) {
       "[01," + run.substr(1),  // a leading zero
   };
   for (const std::string& text : texts) {
-    SCOPED_TRACE(text.substr(0, 40) + " ... " + text.substr(text.size() > 20 ? text.size() - 20 : 0));
+    SCOPED_TRACE(text.substr(0, 40) + " ... " +
+                 text.substr(text.size() > 20 ? text.size() - 20 : 0));
     auto expected = parse_json(text);
     ASSERT_FALSE(expected);
     auto read = parse_call_json(text);
