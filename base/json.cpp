@@ -44,6 +44,13 @@ std::string find_excess_nesting(std::string_view text) {
 
 }  // namespace
 
+Result<void> check_json_nesting(std::string_view text) {
+  if (std::string excess = find_excess_nesting(text); !excess.empty()) {
+    return fail(std::move(excess));
+  }
+  return success();
+}
+
 Result<Json> parse_json(std::string_view text) {
   if (std::string excess = find_excess_nesting(text); !excess.empty()) {
     return fail(std::move(excess));

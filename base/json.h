@@ -21,6 +21,10 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // deeper than kMaxJsonDepth fails too, with a message in the same form.
 Result<Json> parse_json(std::string_view text);
 
+// Fails, with parse_json's text, when arrays and objects in the text nest deeper than
+// kMaxJsonDepth (outside strings); reads nothing else.
+Result<void> check_json_nesting(std::string_view text);
+
 // Writes the value compactly (no spaces). Strings that are not valid UTF-8 have their bad bytes
 // replaced by U+FFFD. Never throws.
 std::string dump_json(const Json& value);

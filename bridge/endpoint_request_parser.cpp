@@ -6,6 +6,7 @@
 #include "base/media_type.h"
 #include "base/percent_encoding.h"
 #include "base/url.h"
+#include "bridge/byte_run_reader.h"
 #include "bridge/decimal_id.h"
 #include "bridge/page_api.h"
 
@@ -122,7 +123,7 @@ Result<PageCall> parse_endpoint_request(const EndpointRequest& request) {
     if (request.body.empty()) {
       call.body = Json::object();
     } else {
-      auto body = parse_json(std::string_view(reinterpret_cast<const char*>(request.body.data()),
+      auto body = parse_call_json(std::string_view(reinterpret_cast<const char*>(request.body.data()),
                                               request.body.size()));
       if (!body)
         return body.take_error();

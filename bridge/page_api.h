@@ -22,6 +22,14 @@ inline constexpr std::string_view kInvokeKeyHeader = "Tarnwick-Key";
 inline constexpr std::string_view kResponseStatusHeader = "Tarnwick-Status";
 inline constexpr std::string_view kChannelDataIdHeader = "Tarnwick-Data-Id";
 
+// The script message handler that answers each message (window.webkit.messageHandlers.<name>),
+// on backends that offer it.
+inline constexpr std::string_view kReplyMessageHandler = "tarnwickCall";
+
+// The headers that carry an image's size when image|new gets its pixels as the raw body.
+inline constexpr std::string_view kImageWidthHeader = "Tarnwick-Image-Width";
+inline constexpr std::string_view kImageHeightHeader = "Tarnwick-Image-Height";
+
 // Posted call messages and serialisation.
 inline constexpr std::string_view kInvokeKeyField = "invokeKey";
 inline constexpr std::string_view kSerializeHookKey = "__toBridge__";

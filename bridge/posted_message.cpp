@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "bridge/arguments.h"
+#include "bridge/byte_run_reader.h"
 #include "bridge/page_api.h"
 
 namespace tarnwick::bridge {
@@ -101,7 +102,7 @@ bool is_valid_header_value(std::string_view value) {
 }
 
 Result<PostedMessage> read_posted_message(std::string_view text) {
-  auto parsed = parse_json(text);
+  auto parsed = parse_call_json(text);
   if (!parsed)
     return parsed.take_error();
   const Json& message = *parsed;

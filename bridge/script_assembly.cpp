@@ -40,6 +40,10 @@ std::string transport_script(const ScriptAssemblyInput& input) {
   values.json["protocol_scheme"] = input.https_scheme ? "https" : "http";
   values.json["fetch_channel_data_command"] = string_of(page_api::kChannelFetchFullName);
   values.json["invoke_key"] = input.invoke_key;
+  values.json["reply_handler"] = input.message_replies
+                                     ? nlohmann::json(string_of(page_api::kReplyMessageHandler))
+                                     : nlohmann::json(nullptr);
+  values.json["channel_data_id_header"] = string_of(page_api::kChannelDataIdHeader);
   values.raw["process_ipc_message_fn"] = string_of(embedded::bridge_scripts_serialize_payload_js);
   return fill("transport.js", embedded::bridge_scripts_transport_js, values);
 }

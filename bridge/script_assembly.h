@@ -16,6 +16,8 @@ struct ScriptAssemblyInput {
   std::string webview_label;  // likewise
   bool https_scheme = false;  // the web view serves its custom protocols as https
   bool freeze_prototype = false;
+  // The web view answers messages sent to its reply handler: small calls go that way.
+  bool message_replies = false;
   // The registered services' page scripts, in registration order, unwrapped; each is run
   // inside a function of its own.
   std::vector<std::string> service_scripts;

@@ -1,5 +1,7 @@
 #include "bridge/transport.h"
 
+#include <memory>
+
 #include "base/json.h"
 #include "bridge/body_delivery.h"
 #include "bridge/endpoint_request_parser.h"
@@ -117,6 +119,59 @@ class MessageReply {
   bool m_queued_delivery_allowed;
 };
 
+// What a call whose command answered JSON text that is not JSON gets, on every route.
+constexpr std::string_view kNotJsonText = "the result is not valid JSON text";
+
+// Answers one message sent for a reply, exactly once: with the outcome, or with no answer when
+// the responder holding it is dropped unrun.
+class ReplyOnce {
+ public:
+  ReplyOnce(BridgeHost& host, ChannelDataQueue& queue, BodyOwner caller, MessageReplySender send)
+      : m_host(host), m_queue(queue), m_caller(std::move(caller)), m_send(std::move(send)) {}
+  ReplyOnce(const ReplyOnce&) = delete;
+  ReplyOnce& operator=(const ReplyOnce&) = delete;
+  ~ReplyOnce() {
+    if (m_send) m_send(std::nullopt);
+  }
+
+  void answer(CallOutcome outcome) { send(reply_text(std::move(outcome))); }
+
+  void send(std::string text) {
+    if (!m_send) return;
+    auto send = std::move(m_send);
+    m_send = nullptr;
+    send(std::move(text));
+  }
+
+ private:
+  std::string reply_text(CallOutcome outcome) {
+    switch (outcome.kind) {
+      case CallOutcome::Kind::kOkJson:
+        if (!Json::accept(outcome.json_text))
+          return error_reply_text(dump_json(Json(kNotJsonText)));
+        return ok_reply_text(outcome.json_text);
+      case CallOutcome::Kind::kError:
+        return error_reply_text(dump_json(outcome.error_value));
+      case CallOutcome::Kind::kOkBytes:
+        break;
+    }
+    // Bytes wait in the queue for one fetch on the endpoint, which carries them as they are.
+    const auto still_shown = [&] {
+      return m_host.current_document(m_caller.webview_label) == m_caller.document;
+    };
+    if (!still_shown()) return error_reply_text(dump_json(Json("the page is gone")));
+    auto data_id = m_queue.push(ChannelBody::raw(std::move(outcome.bytes)), m_caller);
+    if (!data_id) return error_reply_text(dump_json(Json(ChannelDataQueue::kFullText)));
+    if (!still_shown()) m_queue.discard(*data_id, m_caller);
+    return fetch_reply_text(*data_id);
+  }
+
+  BridgeHost& m_host;
+  ChannelDataQueue& m_queue;
+  BodyOwner m_caller;
+  MessageReplySender m_send;
+};
+
 }  // namespace
 
 Transport::Transport(BridgeHost& host, Dispatcher& dispatcher, ChannelDataQueue& queue)
@@ -180,6 +235,38 @@ void Transport::handle_posted_message(std::string_view window_label, std::string
   MessageReply reply(m_host, m_queue, BodyOwner{call.webview_label, document}, call.callback,
                      call.error, queued_delivery_allowed);
   m_dispatcher.dispatch(std::move(call), Responder(std::move(reply)));
+}
+
+void Transport::handle_reply_message(std::string_view window_label, std::string_view webview_label,
+                                     std::string_view message, std::string sender_url,
+                                     MessageReplySender reply) {
+  if (!m_host.has_webview(webview_label)) {
+    if (reply) reply(std::nullopt);
+    return;
+  }
+  const std::uint64_t document = m_host.current_document(webview_label);
+  auto once = std::make_shared<ReplyOnce>(m_host, m_queue,
+                                          BodyOwner{std::string(webview_label), document},
+                                          std::move(reply));
+  auto posted = read_posted_message(message);
+  if (!posted) {
+    once->send(error_reply_text(dump_json(Json(posted.error()))));
+    return;
+  }
+  PageCall call;
+  call.command = std::move(posted->cmd);
+  call.callback = posted->callback;
+  call.error = posted->error;
+  call.url = std::move(sender_url);  // empty: no document committed; the dispatcher refuses
+  call.body = std::move(posted->payload);
+  call.headers = std::move(posted->headers);
+  call.invoke_key = std::move(posted->invoke_key);
+  call.window_label = std::string(window_label);
+  call.webview_label = std::string(webview_label);
+  call.document = document;
+  m_dispatcher.dispatch(std::move(call), Responder([once = std::move(once)](CallOutcome outcome) {
+                          once->answer(std::move(outcome));
+                        }));
 }
 
 }  // namespace tarnwick::bridge

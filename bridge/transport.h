@@ -1,5 +1,6 @@
-// The host end of the two routes by which pages call commands: requests to the web view's
-// "ipc" custom protocol, and JSON messages posted through the web view's message channel.
+// The host end of the routes by which pages call commands: requests to the web view's "ipc"
+// custom protocol, JSON messages posted through the web view's message channel, and, where the
+// backend offers it, JSON messages sent through a script message handler that answers each.
 // Turns each into a PageCall for the dispatcher and the outcome back into a reply.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "bridge/channel_data_queue.h"
 #include "bridge/dispatcher.h"
 #include "bridge/endpoint.h"
+#include "bridge/reply_message.h"
 
 namespace tarnwick::bridge {
 
@@ -28,6 +30,13 @@ class Transport {
   // message arrived, or nowhere once it shows another.
   void handle_posted_message(std::string_view window_label, std::string_view webview_label,
                              std::string_view message, std::string sender_url);
+  // One call message (the posted form) sent for a reply, judged like a posted message. `reply`
+  // is run exactly once, from whichever thread the command finishes on, with the reply text
+  // (bridge/reply_message.h); an unreadable message is answered with the reader's text as the
+  // rejection, and a call that gets no answer is answered with nullopt.
+  void handle_reply_message(std::string_view window_label, std::string_view webview_label,
+                            std::string_view message, std::string sender_url,
+                            MessageReplySender reply);
 
  private:
   BridgeHost& m_host;

@@ -75,6 +75,23 @@ class WebViewRouter : public WebViewDelegate {
                                                     std::move(sender_url));
   }
 
+  void on_message_with_reply(std::string message, std::string sender_url,
+                             bridge::MessageReplySender reply) override {
+    Application* application = &m_application;
+    bridge::MessageReplySender on_main_thread =
+        [application, reply = std::move(reply)](std::optional<std::string> text) {
+          if (!reply) return;
+          if (application->is_main_thread()) {
+            reply(std::move(text));
+            return;
+          }
+          application->post([reply, text = std::move(text)]() mutable { reply(std::move(text)); });
+        };
+    m_application.transport().handle_reply_message(m_label, m_label, message,
+                                                   std::move(sender_url),
+                                                   std::move(on_main_thread));
+  }
+
   void on_document_committed(std::string url) override {
     (void)url;
     m_application.document_committed(m_label);
@@ -383,6 +400,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   bridge::ScriptAssemblyInput scripts;
   scripts.invoke_key = m_invoke_key;
   scripts.os_name = m_os_name;
+  scripts.message_replies = m_platform.offers_message_replies();
   scripts.window_label = label;
   scripts.webview_label = label;
   scripts.https_scheme = entry.use_https_scheme;

@@ -27,6 +27,7 @@
 #include "base/result.h"
 #include "base/rgba_image.h"
 #include "bridge/endpoint.h"
+#include "bridge/reply_message.h"
 
 namespace tarnwick::shell {
 
@@ -309,6 +310,20 @@ class WebViewDelegate {
   // reported through on_document_committed, never one still loading. Empty when no document has
   // committed yet; the shell refuses every call in such a message.
   virtual void on_message_posted(std::string message, std::string sender_url) = 0;
+  // A text sent through the page's script message handler that answers each message
+  // (page_api::kReplyMessageHandler), on a backend whose Platform::offers_message_replies().
+  // `sender_url` as for on_message_posted: the main frame's committed document, as the handler
+  // is reachable from the main frame's scripts only. `reply` settles the page's promise: the
+  // delegate runs it exactly once, on the main thread, with the reply text, or with nullopt
+  // to leave the page without an answer; the backend's `reply` stays safe to run after its
+  // web view is gone (it then drops it), and answers nothing when dropped unrun. A delegate
+  // that takes no such messages leaves them unanswered.
+  virtual void on_message_with_reply(std::string message, std::string sender_url,
+                                     bridge::MessageReplySender reply) {
+    (void)message;
+    (void)sender_url;
+    if (reply) reply(std::nullopt);
+  }
   // The main frame committed a new document at `url`: the first page, a navigation, a reload or
   // a history step (not a change within the document, such as a fragment or pushState).
   // Reported before anything the new document posts or requests. The earlier document is gone,
@@ -494,6 +509,10 @@ class Platform {
   virtual Notifier& notifier() = 0;
   virtual Launcher& launcher() = 0;
   virtual SystemInfo& system_info() = 0;
+  // Whether web views offer a script message handler that answers each message (the route of
+  // WebViewDelegate::on_message_with_reply). The shell tells the page scripts, which then send
+  // small calls that way; without it they use the command endpoint. Each backend declares it.
+  virtual bool offers_message_replies() const { return false; }
 };
 
 // The backend this build links. Each backend defines it once; main thread.

@@ -3,7 +3,11 @@
  * a 1440x900 window, with the same web process sandbox and a persistent data folder as the
  * program. It has no bridge, no tray and no injected scripts.
  *
- *   bare_webkit URL DATA_FOLDER
+ *   bare_webkit URL DATA_FOLDER [--echo]
+ *
+ * With --echo it is also the baseline of the call benchmark: the page's script message handler
+ * "bareEcho" answers each message with the message itself, the least a program can do with a
+ * script message with reply.
  *
  * Runs until the window is closed or the process is stopped. Everything runs on the main thread.
  */
@@ -18,9 +22,18 @@ static gboolean on_delete(GtkWidget *window, GdkEvent *event, gpointer data) {
   return FALSE;
 }
 
+static gboolean on_echo(WebKitUserContentManager *manager, JSCValue *value,
+                        WebKitScriptMessageReply *reply, gpointer data) {
+  (void)manager;
+  (void)data;
+  webkit_script_message_reply_return_value(reply, value);
+  return TRUE;
+}
+
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    g_printerr("usage: bare_webkit URL DATA_FOLDER\n");
+  const gboolean echo = argc == 4 && g_strcmp0(argv[3], "--echo") == 0;
+  if (argc != 3 && !echo) {
+    g_printerr("usage: bare_webkit URL DATA_FOLDER [--echo]\n");
     return 2;
   }
   gtk_init(&argc, &argv);
@@ -36,7 +49,16 @@ int main(int argc, char **argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), NULL);
 
-  GtkWidget *view = webkit_web_view_new_with_context(context);
+  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  if (echo) {
+    g_signal_connect(content, "script-message-with-reply-received::bareEcho",
+                     G_CALLBACK(on_echo), NULL);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bareEcho",
+                                                                           NULL);
+  }
+  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content, NULL));
+  g_object_unref(content);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);

@@ -1,21 +1,47 @@
 // Defines the bridge object's postMessage: sends one call message to the host and runs the
-// call's success or error callback with the reply. Calls go to the web view's command endpoint;
-// once that route has failed in this document, they are posted through window.ipc instead.
+// call's success or error callback with the reply. Routes, in order of preference:
+//   - where the web view answers script messages (the reply handler is named below), small
+//     JSON calls are sent to that handler and its answer settles them;
+//   - the web view's command endpoint, for raw bytes, large bodies, the channel fetch command,
+//     and every call where there is no reply handler or it failed in this document;
+//   - once the endpoint route has failed in this document, calls it would carry are posted
+//     through window.ipc instead.
 // The invoke key lives only in this closure, and is handed to no function that page code could
-// have replaced or hooked: fetch and JSON.stringify are taken before any page script runs, and
-// the objects that carry the key are built without a prototype for page accessors to sit on.
+// have replaced or hooked: fetch, JSON.stringify and the reply handler's postMessage are taken
+// before any page script runs, and the objects that carry the key are built without a prototype
+// for page accessors to sit on.
 (function () {
   const bridge = window.__TARNWICK_BRIDGE__;
   const osName = __TEMPLATE_os_name__;
   const protocolScheme = __TEMPLATE_protocol_scheme__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   const invokeKey = __TEMPLATE_invoke_key__;
+  const replyHandlerName = __TEMPLATE_reply_handler__;
+  const channelDataIdHeader = __TEMPLATE_channel_data_id_header__;
   const serializePayload = __RAW_process_ipc_message_fn__;
   const nativeFetch = window.fetch.bind(window);
   const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const promiseThen = Promise.prototype.then;
+
+  // A JSON body longer than this goes to the endpoint, which streams it, rather than through
+  // the reply handler.
+  const kReplyBodyLimit = 65536;
+
+  // The reply handler's postMessage, bound before any page script runs; null where the web
+  // view has none.
+  const sendForReply = (() => {
+    const handlers = replyHandlerName && window.webkit && window.webkit.messageHandlers;
+    const handler = handlers ? handlers[replyHandlerName] : undefined;
+    return handler && typeof handler.postMessage === 'function'
+      ? handler.postMessage.bind(handler)
+      : null;
+  })();
 
   // Set when the endpoint route failed once; never cleared in this document.
   let endpointFailed = false;
+  // Set when the reply handler refused a message; never cleared in this document.
+  let replyFailed = false;
 
   function endpointUrl(cmd) {
     const path = encodeURIComponent(cmd);
@@ -57,9 +83,9 @@
     return headers;
   }
 
-  function sendToEndpoint(message) {
+  function sendToEndpoint(message, serialized) {
     const { cmd, callback, error, payload, options } = message;
-    const { contentType, data } = serializePayload(payload);
+    const { contentType, data } = serialized || serializePayload(payload);
     const headers = callerHeaders(options && options.headers);
     headers['Content-Type'] = contentType;
     headers['Tarnwick-Callback-Id'] = String(callback);
@@ -108,10 +134,97 @@
     }
   }
 
+  // The caller's options as the host reads them; as on the endpoint, the caller's headers
+  // without those the bridge sets itself.
+  function optionsText(options) {
+    if (options === undefined || options === null) {
+      return '{"headers":{}}';
+    }
+    const headers = callerHeaders(options && options.headers);
+    return serializePayload({ ...options, headers }).data;
+  }
+
+  // Runs the callback that the reply names. A reply that is not text is no answer: the host
+  // dropped the call, and the call waits, as on the other routes.
+  function settleFromReply(message, reply) {
+    const { callback, error } = message;
+    if (typeof reply !== 'string') {
+      return;
+    }
+    let answer;
+    try {
+      answer = parse(reply);
+    } catch (reason) {
+      bridge.runCallback(error, `the reply could not be read: ${reason}`);
+      return;
+    }
+    const kind = answer[0];
+    if (kind === 'fetch') {
+      // Raw bytes wait on the host for one fetch on the endpoint.
+      const headers = { __proto__: null };
+      headers[channelDataIdHeader] = String(answer[1]);
+      sendToEndpoint({ cmd: fetchChannelDataCommand, callback, error, payload: null,
+                       options: { headers } });
+      return;
+    }
+    bridge.runCallback(kind === 'ok' ? callback : error, answer[1]);
+  }
+
+  // The call message as the host reads a posted one, with the key added after page hooks
+  // (toJSON, __toBridge__) have run on the payload and options.
+  function messageText(message, payloadText) {
+    const { cmd, callback, error, options } = message;
+    return (
+      `{"cmd":${stringify(cmd)},"callback":${stringify(callback)},` +
+      `"error":${stringify(error)},"options":${optionsText(options)},` +
+      `"payload":${payloadText === undefined ? '{}' : payloadText},` +
+      `"invokeKey":${stringify(invokeKey)}}`
+    );
+  }
+
+  function sendThroughReplyHandler(message, payloadText) {
+    let sent;
+    try {
+      sent = sendForReply(messageText(message, payloadText));
+    } catch (reason) {
+      sent = Promise.reject(reason);
+    }
+    promiseThen.call(
+      sent,
+      (reply) => settleFromReply(message, reply),
+      (reason) => {
+        // The engine refused the message (no handler in this document): the host never saw
+        // it, so the same call goes to the endpoint, as do later ones.
+        console.warn(
+          'Tarnwick: the reply handler refused a call; ' +
+            'this and later calls go through the command endpoint.',
+          reason,
+        );
+        replyFailed = true;
+        bridge.postMessage(message);
+      },
+    );
+  }
+
   Object.defineProperty(bridge, 'postMessage', {
     value: (message) => {
-      if (!endpointFailed || message.cmd === fetchChannelDataCommand) {
+      if (message.cmd === fetchChannelDataCommand) {
         sendToEndpoint(message);
+        return;
+      }
+      let serialized;
+      if (sendForReply && !replyFailed) {
+        serialized = serializePayload(message.payload);
+        const small =
+          serialized.contentType === 'application/json' &&
+          (serialized.data === undefined || serialized.data.length <= kReplyBodyLimit);
+        if (small) {
+          sendThroughReplyHandler(message, serialized.data);
+          return;
+        }
+      }
+      if (!endpointFailed) {
+        sendToEndpoint(message, serialized);
       } else {
         sendAsPostedMessage(message);
       }

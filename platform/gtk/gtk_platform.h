@@ -33,6 +33,8 @@ class GtkPlatform : public shell::Platform {
   shell::Notifier& notifier() override { return m_notifier; }
   shell::Launcher& launcher() override { return m_launcher; }
   shell::SystemInfo& system_info() override { return m_system_info; }
+  // WebKitGTK answers script messages (register_script_message_handler_with_reply).
+  bool offers_message_replies() const override { return true; }
 
  private:
   GtkPlatform();

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "platform/gtk/gtk_call_timing.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_web_context.h"
 #include "platform/gtk/gtk_window.h"
+#include "bridge/page_api.h"
 #include "tarnwick/embedded_scripts.h"
 
 namespace tarnwick::gtk {
@@ -79,6 +83,50 @@ class PendingRequest {
   std::atomic<bool> m_answered{false};
 };
 
+// One script message waiting for the shell's reply. It keeps the engine's reply object alive;
+// the reply is sent on the main thread, and a reply object released unanswered makes the engine
+// settle the page's promise with undefined, which the page takes as no answer. The engine
+// drops a reply for a page that is gone, so answering after the web view went is harmless.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : m_reply(webkit_script_message_reply_ref(reply)),
+        m_context(JSC_CONTEXT(g_object_ref(context))),
+        m_arrived(call_timing_enabled() ? g_get_monotonic_time() : 0) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  ~PendingReply() {
+    WebKitScriptMessageReply* reply = m_reply;
+    JSCContext* context = m_context;
+    run_on_toolkit_thread([reply, context] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+
+  void answer(std::optional<std::string> text) {
+    if (m_answered.exchange(true) || !text) return;
+    WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(m_reply);
+    JSCContext* context = JSC_CONTEXT(g_object_ref(m_context));
+    run_on_toolkit_thread([reply, context, text = std::move(*text), arrived = m_arrived] {
+      if (arrived != 0) record_call_time(g_get_monotonic_time() - arrived);
+      // JSON text holds no NUL byte: every control character in it is escaped.
+      JSCValue* value = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+      g_object_unref(context);
+      webkit_script_message_reply_unref(reply);
+    });
+  }
+
+ private:
+  WebKitScriptMessageReply* m_reply;
+  JSCContext* m_context;
+  const std::int64_t m_arrived;  // monotonic microseconds, when timing calls
+  std::atomic<bool> m_answered{false};
+};
+
 }  // namespace
 
 Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
@@ -95,6 +143,16 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(&on_script_message),
                    webview.get());
   webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  // The handler whose messages are answered. WebKitGTK names no frame with a message and binds
+  // a handler to a script world, not to a frame: the page scripts that hold the invoke key run
+  // in the main frame only, so a subframe's message carries no valid key and is refused, and
+  // every message is judged by the main frame's committed document.
+  const std::string reply_signal =
+      "script-message-with-reply-received::" + std::string(page_api::kReplyMessageHandler);
+  g_signal_connect(content, reply_signal.c_str(), G_CALLBACK(&on_script_message_with_reply),
+                   webview.get());
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, std::string(page_api::kReplyMessageHandler).c_str(), nullptr);
   add_script(content, std::string(embedded::platform_gtk_scripts_post_message_js));
   for (const std::string& script : spec.init_scripts) add_script(content, script);
 
@@ -144,6 +202,8 @@ GtkNativeWebView::~GtkNativeWebView() {
   if (m_content != nullptr) {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
+    webkit_user_content_manager_unregister_script_message_handler(
+        m_content, std::string(page_api::kReplyMessageHandler).c_str());
     g_object_unref(m_content);
   }
   if (m_view != nullptr) {
@@ -241,6 +301,19 @@ void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavasc
   // WebKit does not say which document posted a message. The address shown by the web view
   // already names a document still loading; the committed one is the sender's.
   webview->m_delegate.on_message_posted(std::move(message), webview->m_committed_url);
+}
+
+int GtkNativeWebView::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                                                   WebKitScriptMessageReply* reply, void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  std::string message = text != nullptr ? text : "";
+  g_free(text);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  webview->m_delegate.on_message_with_reply(
+      std::move(message), webview->m_committed_url,
+      [pending](std::optional<std::string> answer) { pending->answer(std::move(answer)); });
+  return TRUE;
 }
 
 void GtkNativeWebView::on_load_changed(WebKitWebView*, int load_event, void* self) {

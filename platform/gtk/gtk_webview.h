@@ -1,5 +1,6 @@
 // The web view of a gtk window: a WebKitWebView filling its GtkWindow. It injects the page
-// scripts, defines window.ipc for the posted-message route, and hands custom-protocol requests,
+// scripts, defines window.ipc for the posted-message route, registers the script message
+// handler that answers small calls, and hands custom-protocol requests,
 // posted messages, finished loads, main-frame network errors and the reload keys (F5, Ctrl+R,
 // Ctrl+Shift+R, Ctrl+F5) to its delegate.
 #pragma once
@@ -16,6 +17,8 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GdkEventKey GdkEventKey;
 
@@ -54,6 +57,8 @@ class GtkNativeWebView : public shell::NativeWebView {
 
   static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
                                 void* self);
+  static int on_script_message_with_reply(WebKitUserContentManager* manager, JSCValue* value,
+                                          WebKitScriptMessageReply* reply, void* self);
   static void on_load_changed(WebKitWebView* view, int load_event, void* self);
   static int on_load_failed(WebKitWebView* view, int load_event, char* failing_uri, GError* error,
                             void* self);

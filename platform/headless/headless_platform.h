@@ -40,6 +40,7 @@ class HeadlessPlatform : public shell::Platform {
   shell::Notifier& notifier() override { return m_notifier; }
   shell::Launcher& launcher() override { return m_launcher; }
   shell::SystemInfo& system_info() override { return m_system_info; }
+  bool offers_message_replies() const override { return m_message_replies; }
 
   // ---- for tests ----
   HeadlessEventLoop& loop() { return m_loop; }
@@ -72,6 +73,9 @@ class HeadlessPlatform : public shell::Platform {
   // The next web view is returned not ready; the test ends its creation with
   // HeadlessWebView::finish_creation() (once).
   void defer_next_webview() { m_defer_webview = true; }
+  // Whether web views offer the script message handler that answers (off by default, as on
+  // the runtime of the program's own platform). Set before the web views are made.
+  void offer_message_replies(bool offered) { m_message_replies = offered; }
 
  private:
   friend class HeadlessWindow;
@@ -103,6 +107,7 @@ class HeadlessPlatform : public shell::Platform {
   std::optional<std::string> m_webview_failure;
   std::optional<std::string> m_tray_failure;
   bool m_defer_webview = false;
+  bool m_message_replies = false;
 };
 
 }  // namespace tarnwick::headless

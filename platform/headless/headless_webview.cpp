@@ -60,6 +60,13 @@ void HeadlessWebView::post_message(std::string message, std::optional<std::strin
   m_delegate.on_message_posted(std::move(message), sender_url.value_or(m_committed_url));
 }
 
+bool HeadlessWebView::send_message_with_reply(
+    std::string message, std::function<void(std::optional<std::string>)> on_reply) {
+  if (!m_platform.offers_message_replies()) return false;
+  m_delegate.on_message_with_reply(std::move(message), m_committed_url, std::move(on_reply));
+  return true;
+}
+
 void HeadlessWebView::commit_load() {
   m_committed_url = m_url;
   m_delegate.on_document_committed(m_url);

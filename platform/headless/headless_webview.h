@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ class HeadlessWebView : public shell::NativeWebView {
   // The document posts a message. `sender_url` plays a runtime that names the sender; without
   // it the sender is the last committed document, as the seam asks (empty when none is).
   void post_message(std::string message, std::optional<std::string> sender_url = std::nullopt);
+  // The main frame's scripts send a message for a reply; `on_reply` gets what settles the
+  // page's promise (nullopt: no answer). Returns false, sending nothing, when the platform does
+  // not offer such messages (the page's promise would reject at once).
+  bool send_message_with_reply(std::string message,
+                               std::function<void(std::optional<std::string>)> on_reply);
   // The main frame commits the address being loaded (the current one again: a reload).
   void commit_load();
   // The address of the last committed document; empty before the first commit.

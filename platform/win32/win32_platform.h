@@ -40,6 +40,8 @@ class Win32Platform : public shell::Platform {
   shell::Notifier& notifier() override { return m_notifier; }
   shell::Launcher& launcher() override { return m_launcher; }
   shell::SystemInfo& system_info() override { return m_system_info; }
+  // WebView2 posts messages without answers: pages use the command endpoint.
+  bool offers_message_replies() const override { return false; }
 
  private:
   Win32Platform() = default;

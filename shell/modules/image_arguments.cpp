@@ -5,6 +5,8 @@
 
 #include "base/json.h"
 #include "bridge/arguments.h"
+#include "bridge/decimal_id.h"
+#include "bridge/endpoint_request_parser.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -41,6 +43,18 @@ Result<bridge::Bytes> read_byte_array_value(const bridge::Json& value) {
 
 Result<bridge::Bytes> read_byte_array_arg(const bridge::CommandCall& call, std::string_view key) {
   return bridge::read_arg<bridge::Bytes>(call, key, read_byte_array_value);
+}
+
+Result<std::uint32_t> read_u32_header(const bridge::CommandCall& call, std::string_view name) {
+  auto value = call.call.headers.get(name);
+  if (!value)
+    return fail(bridge::missing_header_text(name));
+  if (!bridge::is_visible_ascii(*value))
+    return fail(bridge::header_not_text_text(name));
+  auto number = bridge::parse_decimal_u32(*value);
+  if (!number)
+    return fail(bridge::header_not_numeric_text(name));
+  return *number;
 }
 
 }  // namespace tarnwick::shell

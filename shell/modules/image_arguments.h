@@ -2,6 +2,7 @@
 // number[] arrives as an array of numbers 0..255. Any thread.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/result.h"
@@ -16,5 +17,10 @@ Result<bridge::Bytes> read_byte_array_value(const bridge::Json& value);
 
 // The required argument `key` read as above, with the invalid-args texts of bridge/arguments.h.
 Result<bridge::Bytes> read_byte_array_arg(const bridge::CommandCall& call, std::string_view key);
+
+// A size that a call with a raw body carries in a header (such as the image width of image|new):
+// fails with the endpoint's header texts ("missing <name> header", "<name> header value must be
+// a string", "<name> header value must be a numeric string").
+Result<std::uint32_t> read_u32_header(const bridge::CommandCall& call, std::string_view name);
 
 }  // namespace tarnwick::shell

@@ -4,9 +4,11 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "base/png_decoder.h"
 #include "bridge/arguments.h"
+#include "bridge/page_api.h"
 #include "config/application_context.h"
 #include "shell/modules/image_arguments.h"
 #include "shell/modules/image_budget.h"
@@ -81,13 +83,20 @@ bool ImageModule::handle(bridge::CommandCall& call) {
 }
 
 void ImageModule::make_from_pixels(bridge::CommandCall& call) {
-  auto rgba = read_byte_array_arg(call, "rgba");
+  // Two forms: { rgba, width, height } as JSON, or the pixels as the raw body with the size in
+  // the image-size headers.
+  const bool raw = std::holds_alternative<bridge::Bytes>(call.call.body);
+  Result<bridge::Bytes> rgba = raw ? Result<bridge::Bytes>(std::get<bridge::Bytes>(
+                                         std::move(call.call.body)))
+                                   : read_byte_array_arg(call, "rgba");
   if (!rgba)
     return call.responder.reject(rgba.error());
-  auto width = bridge::read_u32_arg(call, "width");
+  auto width = raw ? read_u32_header(call, page_api::kImageWidthHeader)
+                   : bridge::read_u32_arg(call, "width");
   if (!width)
     return call.responder.reject(width.error());
-  auto height = bridge::read_u32_arg(call, "height");
+  auto height = raw ? read_u32_header(call, page_api::kImageHeightHeader)
+                    : bridge::read_u32_arg(call, "height");
   if (!height)
     return call.responder.reject(height.error());
   if (auto checked = check_image_size(*width, *height); !checked) {

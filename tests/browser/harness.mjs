@@ -7,6 +7,10 @@
 //   - a window.ipc with postMessage is installed before them, standing in for the web view's
 //     message channel: the text travels out of band (a console call captured at document
 //     creation) to the runner, which hands it to the host's posted-message route;
+//   - with the reply route (startHarness({ route: 'reply' }), or TARNWICK_BROWSER_ROUTE=reply),
+//     the scripts are assembled for a web view that answers script messages, and a
+//     window.webkit.messageHandlers stand-in, installed before them, sends each message to the
+//     host's reply route and settles with its answer, as WebKitGTK's message with reply does;
 //   - Chromium reaches the command endpoint as http://ipc.localhost/ through a host-resolver
 //     rule that maps that name to the host's endpoint port (no proxy, no port 80);
 //   - scripts that the bridge evaluates in the web view are polled from the host and run in
@@ -23,6 +27,9 @@ try {
     `playwright-core is missing in tests/browser (run scripts/install-deps): ${error.message}`,
   );
 }
+
+// The name of the reply handler (bridge/page_api.h).
+const kReplyHandler = 'tarnwickCall';
 
 // Marks the console calls that carry posted messages.
 const kPostedMark = 'tarnwick-test-posted-message';
@@ -62,7 +69,7 @@ async function startHost() {
 }
 
 // One host, one browser; pages are opened one at a time (the host has one web view).
-export async function startHarness() {
+export async function startHarness({ route = process.env.TARNWICK_BROWSER_ROUTE || 'endpoint' } = {}) {
   const host = await startHost();
   let browser;
   try {
@@ -121,7 +128,24 @@ export async function startHarness() {
         }),
       });
     })();`);
+    if (route === 'reply') {
+      // The engine's handler: the message goes out through a fetch taken before any page script
+      // runs; the promise settles with the host's answer (undefined for none).
+      await context.addInitScript(`(() => {
+        const send = window.fetch.bind(window);
+        const handler = Object.freeze({
+          postMessage: (text) => send(
+            ${JSON.stringify(control)} + '/__host/reply-message?url=' +
+              encodeURIComponent(location.href),
+            { method: 'POST', body: String(text) },
+          ).then((response) => (response.status === 204 ? undefined : response.text())),
+        });
+        const messageHandlers = Object.freeze({ ${JSON.stringify(kReplyHandler)}: handler });
+        Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers }) });
+      })();`);
+    }
     const query = new URLSearchParams();
+    if (route === 'reply') query.set('reply', '1');
     if (window !== undefined) query.set('window', window);
     if (webview !== undefined) query.set('webview', webview);
     if (key !== undefined) query.set('key', key);
@@ -185,6 +209,7 @@ export async function startHarness() {
   }
 
   return {
+    route,
     origin: control,
     pagePort: host.pagePort,
     invokeKey: host.invokeKey,

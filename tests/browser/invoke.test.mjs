@@ -1,4 +1,6 @@
-// Calls from page to host and back over both routes, through the real transport and dispatcher.
+// Calls from page to host and back over every route, through the real transport and
+// dispatcher. Run once as the endpoint route's tests and once with TARNWICK_BROWSER_ROUTE=reply,
+// where small calls go through the reply handler (the web view answers script messages).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -15,7 +17,7 @@ after(async () => {
 
 const kEcho = '/plugin%3Atest%7Cecho';
 
-test('invoke resolves and rejects via the endpoint, after a CORS preflight', kLimit, async () => {
+test('invoke resolves and rejects on the route the web view offers', kLimit, async () => {
   const view = await harness.openPage();
   assert.deepEqual(await view.invoke('plugin:test|echo', { text: '台股到價提醒', n: [1, null] }), {
     ok: true,
@@ -32,9 +34,47 @@ test('invoke resolves and rejects via the endpoint, after a CORS preflight', kLi
     value: 'Command plugin:test|not_granted not allowed by ACL',
   });
   const requests = await endpointRequests(harness);
-  assert.deepEqual(requests.slice(0, 2), [`OPTIONS ${kEcho}`, `POST ${kEcho}`]);
-  assert.ok(requests.includes('POST /open_mini_window'));
+  if (harness.route === 'reply') {
+    assert.deepEqual(requests, []);  // every one was small: all went through the reply handler
+  } else {
+    assert.deepEqual(requests.slice(0, 2), [`OPTIONS ${kEcho}`, `POST ${kEcho}`]);
+    assert.ok(requests.includes('POST /open_mini_window'));
+  }
 });
+
+test('raw bytes and large bodies take the endpoint; byte arrays are written fast', kLimit,
+  async () => {
+    const view = await harness.openPage();
+    const results = await view.page.evaluate(async () => {
+      const bridge = window.__TARNWICK_BRIDGE__;
+      const big = new Uint8Array(70000).map((_, i) => (i * 7) % 256);
+      const mark = '\u0000tarnwick-byte-array\u0000';
+      const echoed = await bridge.invoke('plugin:test|echo', { big, small: new Uint8Array([3]) });
+      // A page string equal to the writer's mark is written as the string it is.
+      const marked = await bridge.invoke('plugin:test|echo', { mark, big: big.subarray(0, 300) });
+      const bytes = await bridge.invoke('plugin:test|bytes_of_length', { length: 5 });
+      const raw = await bridge.invoke('plugin:test|echo', big.subarray(0, 4));
+      return {
+        bigSame: echoed.big.length === big.length && echoed.big.every((v, i) => v === big[i]),
+        small: echoed.small,
+        marked: marked.mark === mark && marked.big.length === 300 && marked.big[299] === big[299],
+        bytes: bytes instanceof ArrayBuffer ? bytes.byteLength : String(bytes),
+        raw: raw instanceof ArrayBuffer ? [...new Uint8Array(raw)] : String(raw),
+      };
+    });
+    assert.deepEqual(results, { bigSame: true, small: [3], marked: true, bytes: 5, raw: [0, 7, 14, 21] });
+    const posts = (await endpointRequests(harness)).filter((r) => r.startsWith('POST'));
+    if (harness.route === 'reply') {
+      // The 70000-byte array's text is over the reply handler's limit; bytes come by one fetch.
+      assert.deepEqual(posts, [
+        `POST ${kEcho}`,
+        'POST /plugin%3A__channel__%7Cfetch',
+        `POST ${kEcho}`,
+      ]);
+    } else {
+      assert.equal(posts.length, 4);
+    }
+  });
 
 test('payloads are serialised as JSON or sent as raw bytes', kLimit, async () => {
   const view = await harness.openPage();
@@ -70,6 +110,11 @@ test('the bridge headers override same-named caller headers; others pass', kLimi
   });
   assert.equal(ok, true);
   assert.equal(value['x-extra'], 'yes');
+  if (harness.route === 'reply') {
+    // A message carries the caller's headers only, without those the bridge sets itself.
+    assert.deepEqual(value, { 'x-extra': 'yes' });
+    return;
+  }
   assert.match(value['tarnwick-callback-id'], /^\d+$/);
   assert.notEqual(value['tarnwick-callback-id'], '1');
   assert.match(value['tarnwick-error-id'], /^\d+$/);
@@ -93,9 +138,8 @@ test('a call with a wrong invoke key never settles', kLimit, async () => {
     new Promise((resolve) => setTimeout(() => resolve('pending'), 1000)),
   ]));
   assert.equal(outcome, 'pending');
-  assert.deepEqual((await endpointRequests(harness)).filter((r) => r.startsWith('POST')), [
-    `POST ${kEcho}`,
-  ]);
+  assert.deepEqual((await endpointRequests(harness)).filter((r) => r.startsWith('POST')),
+    harness.route === 'reply' ? [] : [`POST ${kEcho}`]);
   assert.deepEqual(view.consoleMessages.filter((m) => m.type === 'warning'), []);
 });
 
@@ -104,11 +148,13 @@ test('when a CSP blocks the endpoint, calls go by posted message', kLimit, async
   const view = await harness.openPage({ path: `blank.html?csp=${csp}` });
   const fallbackWarnings = () =>
     view.consoleMessages.filter((m) => m.type === 'warning' && /posted-message/.test(m.text));
+  // The reply handler does not go through the endpoint: the policy does not touch it.
+  const warningsAfterFallback = harness.route === 'reply' ? 0 : 1;
   assert.deepEqual(await view.invoke('plugin:test|echo', { first: true }), {
     ok: true,
     value: { first: true },
   });
-  assert.equal(fallbackWarnings().length, 1);
+  assert.equal(fallbackWarnings().length, warningsAfterFallback);
 
   assert.deepEqual(await view.invoke('plugin:test|fail', 'by message'), {
     ok: false,
@@ -119,7 +165,7 @@ test('when a CSP blocks the endpoint, calls go by posted message', kLimit, async
   const large = await view.invoke('plugin:test|json_of_length', { length: 20000 });
   assert.equal(large.ok, true);
   assert.equal(JSON.stringify(large.value).length, 20000);
-  assert.equal(fallbackWarnings().length, 1);
+  assert.equal(fallbackWarnings().length, warningsAfterFallback);
   assert.deepEqual(await endpointRequests(harness), []);
 });
 

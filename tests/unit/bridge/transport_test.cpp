@@ -65,6 +65,25 @@ class TransportTest : public ::testing::Test {
     m_transport.handle_posted_message(webview, webview, dump_json(message), std::move(sender));
   }
 
+  // Sends a call message for a reply; what the reply function got, once per call.
+  std::vector<std::optional<std::string>> send_for_reply(std::string message,
+                                                         std::string sender = "https://tarnwick.tw/",
+                                                         std::string webview = "main") {
+    std::vector<std::optional<std::string>> replies;
+    m_transport.handle_reply_message(
+        webview, webview, message, std::move(sender),
+        [&replies](std::optional<std::string> reply) { replies.push_back(std::move(reply)); });
+    return replies;
+  }
+  std::string call_message(std::string command, Json payload, std::string key = kKey) {
+    return dump_json({{"cmd", command},
+                      {"callback", 1},
+                      {"error", 2},
+                      {"payload", payload},
+                      {"options", {{"headers", Json::object()}}},
+                      {std::string(page_api::kInvokeKeyField), key}});
+  }
+
   // Posts a call that answers with a body too large to travel inline; returns its data id.
   std::string post_large(std::string webview = "main") {
     const std::string big = "[\"" + std::string(9000, 'x') + "\"]";
@@ -285,6 +304,64 @@ TEST_F(TransportTest, QueuedBodiesBelongToTheirDocument) {
   post(std::string(page_api::kChannelFetchFullName), nullptr, true, headers);
   EXPECT_EQ(m_host.take_single_script(), not_found);
   EXPECT_GT(m_queue.queued_bytes(), 0u);
+}
+
+// Calls sent for a reply are answered exactly once, by the reply text: JSON values as they
+// are, errors with the same texts as the other routes, bytes through the queue, and nothing
+// for a call the dispatcher drops (a wrong key) or a web view that is gone.
+TEST_F(TransportTest, ReplyRouteAnswersEveryCallOnce) {
+  const std::string big = "[\"" + std::string(9000, 'x') + "\"]";
+  struct Case {
+    std::string message;
+    std::optional<std::string> reply;
+  };
+  const std::vector<Case> cases = {
+      {call_message("plugin:test|echo", {{"a", "</script>"}}), R"(["ok",{"a":"</script>"}])"},
+      {call_message("plugin:test|text", {{"text", big}}), "[\"ok\"," + big + "]"},
+      {call_message("plugin:test|fail", {}), R"(["error","boom"])"},
+      {call_message("plugin:test|text", {{"text", "1],[\"x\""}}),
+       R"(["error","the result is not valid JSON text"])"},
+      {call_message("plugin:test|nope", {}),
+       R"(["error","Command plugin:test|nope not allowed by ACL"])"},
+      {R"({"cmd":"x","callback":1,"error":2,"payload":null,)"
+       R"("options":{"headers":{"a b":"v"}},"invokeKey":"k"})",
+       R"(["error","invalid header `a b` `v`"])"},
+      {call_message("plugin:test|echo", {}, "wrong"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto replies = send_for_reply(c.message);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], c.reply);
+  }
+  const auto gone = send_for_reply(call_message("plugin:test|echo", {}), "https://tarnwick.tw/",
+                                   "gone");
+  EXPECT_EQ(gone, std::vector<std::optional<std::string>>{std::nullopt});
+  EXPECT_TRUE(m_host.take_scripts().empty());  // no reply travels as a script
+
+  // Bytes wait in the queue for one fetch by the document that asked.
+  const auto bytes = send_for_reply(call_message("plugin:test|bytes", {{"size", 3}}));
+  ASSERT_EQ(bytes.size(), 1u);
+  ASSERT_TRUE(bytes[0].has_value());
+  const Json fetch = Json::parse(*bytes[0]);
+  ASSERT_EQ(fetch[0], "fetch");
+  auto fetched = request(
+      "POST", "plugin%3A__channel__%7Cfetch", nullptr, "main",
+      {{std::string(page_api::kChannelDataIdHeader), std::to_string(fetch[1].get<std::uint32_t>())}});
+  ASSERT_TRUE(fetched.has_value());
+  EXPECT_EQ(text_of(fetched->body), "\x07\x07\x07");
+}
+
+// A message for a reply is judged like a posted one: by the document that sent it.
+TEST_F(TransportTest, ReplyRouteJudgesTheSendingDocument) {
+  for (const std::string sender : {"https://evil.example/", ""}) {
+    SCOPED_TRACE(sender);
+    m_service->ran.clear();
+    const auto replies = send_for_reply(call_message("plugin:test|echo", {}), sender);
+    EXPECT_EQ(replies, std::vector<std::optional<std::string>>{
+                           R"(["error","Command plugin:test|echo not allowed by ACL"])"});
+    EXPECT_TRUE(m_service->ran.empty());
+  }
 }
 
 }  // namespace

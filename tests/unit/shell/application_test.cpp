@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +314,47 @@ TEST(ApplicationBridge, APageCallReachesTheHandlerAndItsReplyReturnsOnTheMainThr
     EXPECT_EQ(reply.response->headers.get(page_api::kResponseStatusHeader), "ok");
     EXPECT_EQ(testing::body_text(*reply.response), "\"opened\"");
     EXPECT_EQ(seen_window, "main");
+  }
+}
+
+// Where the backend answers script messages, the page scripts are told to send small calls
+// that way, and such a call is answered through the reply, on the main thread, exactly once.
+TEST(ApplicationBridge, AMessageForAReplyIsAnsweredThroughTheReply) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered);
+    HeadlessPlatform platform;
+    platform.offer_message_replies(offered);
+    Builder builder;
+    builder.set_command_handler([](AppHandle, bridge::CommandCall& call) {
+      if (call.command != "open_mini_window") return false;
+      call.responder.resolve("opened");
+      return true;
+    });
+    auto app = testing::build_or_die(builder, platform);
+    ASSERT_TRUE(app->handle().create_window(config::main_window_entry()));
+    headless::HeadlessWebView* page = platform.webview("main");
+    const auto& scripts = page->init_scripts();
+    const bool told = std::any_of(scripts.begin(), scripts.end(), [](const std::string& script) {
+      return script.find(page_api::kReplyMessageHandler) != std::string::npos;
+    });
+    EXPECT_EQ(told, offered);
+    page->commit_load();
+    page->clear_evaluated_scripts();
+    const bridge::Json message = {{"cmd", "open_mini_window"},
+                                  {"callback", 1},
+                                  {"error", 2},
+                                  {"payload", bridge::Json::object()},
+                                  {"options", bridge::Json::object()},
+                                  {std::string(page_api::kInvokeKeyField), app->invoke_key()}};
+    std::vector<std::optional<std::string>> replies;
+    const bool sent = page->send_message_with_reply(
+        message.dump(), [&](std::optional<std::string> reply) { replies.push_back(reply); });
+    platform.loop().run_until_idle();
+    EXPECT_EQ(sent, offered);
+    if (offered) {
+      EXPECT_EQ(replies, std::vector<std::optional<std::string>>{R"(["ok","opened"])"});
+    }
+    EXPECT_TRUE(page->evaluated_scripts().empty());
   }
 }
 

@@ -106,6 +106,55 @@ TEST(ImageModule, NewRejectsPixelsThatDoNotMakeAnImage) {
   }
 }
 
+// The pixels as the raw body, the size in headers: the same image as the JSON form, and the
+// same checks, with the endpoint's header texts for a size that is missing or not a number.
+TEST(ImageModule, NewTakesRawPixelsWithTheSizeInHeaders) {
+  HeadlessPlatform platform;
+  auto app = testing::app_with_two_windows(platform);
+  const auto raw_new = [&](Bytes pixels, std::vector<std::pair<std::string_view, std::string>>
+                                             headers) {
+    auto request = testing::page_call(*app, "plugin:image|new");
+    request.headers.set("Content-Type", "application/octet-stream");
+    for (const auto& [name, value] : headers) request.headers.set(name, value);
+    request.body = std::move(pixels);
+    return send(platform, "main", std::move(request));
+  };
+  const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128};
+  auto made = raw_new(rgba, {{page_api::kImageWidthHeader, "1"},
+                             {page_api::kImageHeightHeader, "2"}});
+  ASSERT_EQ(made.headers.get(page_api::kResponseStatusHeader).value_or(""), "ok");
+  const auto rid = Json::parse(testing::body_text(made)).get<std::uint32_t>();
+  EXPECT_EQ(call_from(platform, *app, "main", "plugin:image|size", {{"rid", rid}}),
+            ok({{"width", 1}, {"height", 2}}));
+  EXPECT_EQ(pixels_of(platform, *app, "main", rid), rgba);
+
+  const std::string width(page_api::kImageWidthHeader);
+  const std::string height(page_api::kImageHeightHeader);
+  struct Case {
+    Bytes pixels;
+    std::vector<std::pair<std::string_view, std::string>> headers;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {Bytes(8), {{height, "2"}}, "missing " + width + " header"},
+      {Bytes(8), {{width, "1"}}, "missing " + height + " header"},
+      {Bytes(8), {{width, "-1"}, {height, "2"}}, width + " header value must be a numeric string"},
+      {Bytes(8), {{width, "1"}, {height, "4294967296"}},
+       height + " header value must be a numeric string"},
+      {Bytes(12), {{width, "2"}, {height, "2"}},
+       "the pixels do not fill the image: 12 bytes given, 2 x 2 x 4 = 16 expected"},
+      {Bytes(), {{width, "8192"}, {height, "4096"}},
+       "the image is too large: 8192 x 4096 pixels need 134217728 bytes, at most 67108864 (64 "
+       "MiB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto refused = raw_new(c.pixels, c.headers);
+    EXPECT_EQ(refused.headers.get(page_api::kResponseStatusHeader).value_or(""), "error");
+    EXPECT_EQ(Json::parse(testing::body_text(refused)), Json(c.error));
+  }
+}
+
 TEST(ImageModule, FromBytesDecodesAByteArrayOrARawPayload) {
   HeadlessPlatform platform;
   auto app = testing::app_with_two_windows(platform);
