@@ -113,6 +113,10 @@ if [[ -n "${inner:-}" ]]; then
     # down (seen after 結束 and after a stop signal, never while a page runs): the web process
     # refers to an object its own teardown already released. Nothing of ours runs there.
     "^\(WebKitWebProcess:[0-9]+\): GLib-GObject-CRITICAL \*\*: [0-9:.]+: g_object_ref: assertion 'G_IS_OBJECT \(object\)' failed$"
+    # The engine's web process when the program ends while that process is still starting its
+    # accessibility connection (a stop signal right after start-up, with the accessibility bus
+    # on): the bus connection it was handed went away with the program, and it says so.
+    "^\(WebKitWebProcess:[0-9]+\): GLib-GIO-CRITICAL \*\*: [0-9:.]+: Error while sending [A-Za-z]+\(\) message: The connection is closed$"
   )
 
   # output_is_clean CASE_DIR: no program of the case (its *.err files) printed a GLib or GTK
