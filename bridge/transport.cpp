@@ -172,6 +172,25 @@ class ReplyOnce {
   MessageReplySender m_send;
 };
 
+// The call a message of the page carries, sent by the document at `sender_url` (empty: no
+// document committed, which the dispatcher refuses).
+PageCall message_call(PostedMessage posted, std::string_view window_label,
+                      std::string_view webview_label, std::string sender_url,
+                      std::uint64_t document) {
+  PageCall call;
+  call.command = std::move(posted.cmd);
+  call.callback = posted.callback;
+  call.error = posted.error;
+  call.url = std::move(sender_url);
+  call.body = std::move(posted.payload);
+  call.headers = std::move(posted.headers);
+  call.invoke_key = std::move(posted.invoke_key);
+  call.window_label = std::string(window_label);
+  call.webview_label = std::string(webview_label);
+  call.document = document;
+  return call;
+}
+
 }  // namespace
 
 Transport::Transport(BridgeHost& host, Dispatcher& dispatcher, ChannelDataQueue& queue)
@@ -218,20 +237,12 @@ void Transport::handle_posted_message(std::string_view window_label, std::string
     m_host.evaluate_script(webview_label, document, console_error_script(posted.error()));
     return;
   }
-  PageCall call;
-  call.command = std::move(posted->cmd);
-  call.callback = posted->callback;
-  call.error = posted->error;
-  call.url = std::move(sender_url);  // empty: no document committed; the dispatcher refuses
-  call.body = std::move(posted->payload);
-  call.headers = std::move(posted->headers);
-  call.invoke_key = std::move(posted->invoke_key);
-  call.window_label = std::string(window_label);
-  call.webview_label = std::string(webview_label);
-  call.document = document;
+  const bool endpoint_blocked = posted->custom_protocol_ipc_blocked;
+  PageCall call = message_call(std::move(*posted), window_label, webview_label,
+                               std::move(sender_url), document);
 
   const bool queued_delivery_allowed =
-      call.command != page_api::kChannelFetchFullName && !posted->custom_protocol_ipc_blocked;
+      call.command != page_api::kChannelFetchFullName && !endpoint_blocked;
   MessageReply reply(m_host, m_queue, BodyOwner{call.webview_label, document}, call.callback,
                      call.error, queued_delivery_allowed);
   m_dispatcher.dispatch(std::move(call), Responder(std::move(reply)));
@@ -253,17 +264,8 @@ void Transport::handle_reply_message(std::string_view window_label, std::string_
     once->send(error_reply_text(dump_json(Json(posted.error()))));
     return;
   }
-  PageCall call;
-  call.command = std::move(posted->cmd);
-  call.callback = posted->callback;
-  call.error = posted->error;
-  call.url = std::move(sender_url);  // empty: no document committed; the dispatcher refuses
-  call.body = std::move(posted->payload);
-  call.headers = std::move(posted->headers);
-  call.invoke_key = std::move(posted->invoke_key);
-  call.window_label = std::string(window_label);
-  call.webview_label = std::string(webview_label);
-  call.document = document;
+  PageCall call = message_call(std::move(*posted), window_label, webview_label,
+                               std::move(sender_url), document);
   m_dispatcher.dispatch(std::move(call), Responder([once = std::move(once)](CallOutcome outcome) {
                           once->answer(std::move(outcome));
                         }));
