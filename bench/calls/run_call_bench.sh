@@ -13,6 +13,8 @@
 # --port is the port of the loopback origin the program was built to show. The exit status is 0
 # when the figures arrived, whatever they are.
 set -uo pipefail
+# shellcheck source=../../tests/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 
 kReplyTarget=1.3     # small call against the bare message with reply
 kEndpointTarget=0.9  # small call against the same call on the program's own endpoint route
@@ -48,20 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-xvfb_pid=""
-for display_number in $(seq 150 199); do
-  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
-  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
+start_xvfb 150 199 "$work/xvfb.log"
 [[ -n "$xvfb_pid" ]] || { echo "bench_calls: cannot start Xvfb: $(cat "$work/xvfb.log")"; exit 1; }
 pids+=("$xvfb_pid")
 export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none

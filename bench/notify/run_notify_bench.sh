@@ -10,6 +10,8 @@
 # --port is the port of the loopback origin the program was built to show. The exit status is 0
 # when the figures arrived, whatever they are; the latency target is printed with them.
 set -uo pipefail
+# shellcheck source=../../tests/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 
 kLatencyTarget=1.3
 program="" standin="" server="" port="" inner="" query=""
@@ -107,19 +109,7 @@ for tool in Xvfb dbus-run-session jq; do
 done
 xvfb_pid=""
 log=$(mktemp)
-for display_number in $(seq 150 199); do
-  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
-  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
+start_xvfb 150 199 "$log"
 if [[ -z "$xvfb_pid" ]]; then
   echo "bench_notify: cannot start Xvfb: $(cat "$log")"
   rm -f "$log"

@@ -9,6 +9,8 @@
 # time of its load event; both programs run in a private X server and session bus, each round
 # with fresh home and data folders, alternating which program goes first.
 set -uo pipefail
+# shellcheck source=../../tests/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 
 app="" bare="" standin="" port=0 rounds=5
 while (($#)); do
@@ -140,19 +142,7 @@ fi
 for tool in Xvfb dbus-run-session curl; do
   command -v "$tool" >/dev/null || { echo "bench_startup: missing tool $tool" >&2; exit 1; }
 done
-xvfb_pid=""
-for display_number in $(seq 150 199); do
-  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
-  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
+start_xvfb 150 199 /dev/null
 [[ -n "$xvfb_pid" ]] || { echo "bench_startup: cannot start Xvfb" >&2; exit 1; }
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
 # Xvfb has no GPU; WebKit's DMA-BUF renderer falls back slowly there (both programs alike).

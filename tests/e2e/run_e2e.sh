@@ -13,6 +13,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../lib/xvfb.sh
+source "$here/../lib/xvfb.sh"
 build_dir=""
 artefacts=""
 standin_port=0
@@ -168,6 +170,9 @@ if [[ -n "${inner:-}" ]]; then
       # program's (seen: the tray library getting no bus connection). One more try, in fresh
       # folders; the first log is kept and the retry is said in the summary line.
       mv "$case_dir/case.log" "$case_dir/case.first-try.log"
+      for output in "$case_dir"/*.err "$case_dir"/*.out "$case_dir/tray_host.log"; do
+        [[ -e $output ]] && mv "$output" "${output%.*}.first-try.${output##*.}"
+      done
       fresh_private_folders "$private"
       run_case "$name" "$file" "$case_dir" "$private"
       status=$?
@@ -234,21 +239,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display number nobody uses; Xvfb itself refuses a taken one, so try again on failure.
-xvfb_pid=""
-for display_number in $(seq 90 140); do
-  [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]] && continue
-  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset \
-    >"$artefacts/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$display_number ]]; then break; fi
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
+start_xvfb 90 140 "$artefacts/xvfb.log"
 if [[ -z "$xvfb_pid" ]]; then
   echo "e2e: cannot start Xvfb; see $artefacts/xvfb.log"
   echo "e2e: 0 passed, 1 failed"
