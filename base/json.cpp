@@ -85,11 +85,10 @@ const char* json_kind_name(const Json& value) {
     case Json::value_t::string:
       return "string";
     case Json::value_t::array:
+    case Json::value_t::binary:  // a long array of byte values, kept packed
       return "array";
     case Json::value_t::object:
       return "object";
-    case Json::value_t::binary:
-      return "binary";
   }
   return "null";
 }

@@ -30,7 +30,8 @@ Result<void> check_json_nesting(std::string_view text);
 std::string dump_json(const Json& value);
 
 // The kind of a value for error messages: "null", "boolean", "number", "string", "array",
-// "object" (and "binary" for binary values, which the reader never produces).
+// "object". A binary value is named "array": the call reader packs long arrays of byte values
+// into binary values.
 const char* json_kind_name(const Json& value);
 
 }  // namespace tarnwick

@@ -126,12 +126,7 @@ Result<Json> parse_call_json(std::string_view text) {
       filling = next_run < runs.size() && runs[next_run].bracket == brackets;
       ++brackets;
     } else if (event == Json::parse_event_t::array_end && filling) {
-      const Bytes& bytes = runs[next_run].bytes;
-      auto& items = parsed.get_ref<Json::array_t&>();
-      items.reserve(bytes.size());
-      for (const std::uint8_t byte : bytes)
-        items.emplace_back(static_cast<std::uint64_t>(byte));
-      Bytes().swap(runs[next_run].bytes);
+      parsed = Json::binary(std::move(runs[next_run].bytes));
       ++next_run;
       filling = false;
     }
@@ -148,6 +143,20 @@ Result<Json> parse_call_json(std::string_view text) {
   if (!read || next_run != runs.size())
     return parse_json(text);
   return value;
+}
+
+void unpack_byte_runs(Json& value) {
+  if (value.is_binary()) {
+    const Json::binary_t& bytes = value.get_binary();
+    Json::array_t items;
+    items.reserve(bytes.size());
+    for (const std::uint8_t byte : bytes)
+      items.emplace_back(static_cast<std::uint64_t>(byte));
+    value = std::move(items);
+  } else if (value.is_array() || value.is_object()) {
+    for (Json& item : value)
+      unpack_byte_runs(item);
+  }
 }
 
 }  // namespace tarnwick::bridge

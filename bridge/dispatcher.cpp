@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "bridge/byte_run_reader.h"
 #include "bridge/page_api.h"
 #include "bridge/script_escape.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 constexpr std::string_view kServicePrefix = "plugin:";
 constexpr std::string_view kLocalhostSuffix = ".localhost";
+
+// Gives the command the payload as the page wrote it (see parse_call_json).
+void unpack_payload(PageCall& call) {
+  if (auto* payload = std::get_if<Json>(&call.body))
+    unpack_byte_runs(*payload);
+}
 
 }  // namespace
 
@@ -114,11 +121,14 @@ void Dispatcher::dispatch(PageCall call, Responder responder) {
       command_call.responder.reject(plugin_not_found_text(name.service));
       return;
     }
+    if (!service->reads_packed_byte_runs(name.command))
+      unpack_payload(command_call.call);
     if (!service->handle(command_call)) {
       command_call.responder.reject(command_not_found_text(name.command));
     }
     return;
   }
+  unpack_payload(command_call.call);
   if (!m_app_handler || !m_app_handler(command_call)) {
     command_call.responder.reject(command_not_found_text(command_call.command));
   }

@@ -1,5 +1,7 @@
 #include "bridge/posted_message.h"
 
+#include <utility>
+
 #include "base/json.h"
 #include "bridge/arguments.h"
 #include "bridge/byte_run_reader.h"
@@ -105,11 +107,18 @@ Result<PostedMessage> read_posted_message(std::string_view text) {
   auto parsed = parse_call_json(text);
   if (!parsed)
     return parsed.take_error();
-  const Json& message = *parsed;
+  Json message = std::move(parsed).value();
   if (!message.is_object()) {
+    unpack_byte_runs(message);
     return fail("invalid type: " + std::string(json_kind_name(message)) +
                 ", expected a call message object");
   }
+  // Only the payload keeps its byte arrays packed, for the command to read; the fields read
+  // here see the message as written. A null stands in the payload's place meanwhile.
+  Json payload_value;
+  if (auto it = message.find("payload"); it != message.end())
+    payload_value = std::exchange(*it, nullptr);
+  unpack_byte_runs(message);
   PostedMessage out;
   auto cmd = string_field(message, "cmd");
   if (!cmd)
@@ -126,7 +135,7 @@ Result<PostedMessage> read_posted_message(std::string_view text) {
   auto payload = required_field(message, "payload");
   if (!payload)
     return payload.take_error();
-  out.payload = **payload;
+  out.payload = std::move(payload_value);
   auto options = read_options(message, out);
   if (!options)
     return options.take_error();

@@ -31,6 +31,13 @@ class Service {
   // Takes the call when the service knows call.command (and then owns its responder);
   // returns false, leaving the call untouched, when it does not.
   virtual bool handle(CommandCall& call) = 0;
+  // Whether the command reads the long byte arrays of its JSON payload packed, as binary
+  // values (parse_call_json); every other command gets the payload unpacked, as the page wrote
+  // it.
+  virtual bool reads_packed_byte_runs(std::string_view command) const {
+    (void)command;
+    return false;
+  }
 };
 
 // The application's handler of commands without the "plugin:" prefix; same contract as

@@ -1,5 +1,5 @@
 // Reads arbitrary text with the call reader and with the general JSON reader: both must agree
-// on success, failure text and value. Long runs of byte values are where the call reader takes
+// on success, failure text and value (the call reader's once unpacked). Long runs of byte values are where the call reader takes
 // its own path, and random input seldom holds a thousand numbers, so each '#' in the input
 // stands for a run just short of that length ("7," repeated), which puts the short run's end,
 // the value after it and whatever breaks the run at the place the two readers part.
@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   auto fast = bridge::parse_call_json(text);
+  if (fast.ok())
+    bridge::unpack_byte_runs(*fast);
   auto general = parse_json(text);
   if (fast.ok() != general.ok())
     __builtin_trap();

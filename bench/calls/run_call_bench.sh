@@ -8,7 +8,7 @@
 # pair meets the machine's load of its moment: the verdict is on the median ratio of the pairs.
 #
 #   run_call_bench.sh --program FILE --bare FILE --standin FILE --port N [--pairs N]
-#                     [--rounds N] [--images N]
+#                     [--rounds N] [--batch N] [--images N]
 #
 # --port is the port of the loopback origin the program was built to show. The exit status is 0
 # when the figures arrived, whatever they are.
@@ -19,7 +19,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 kReplyTarget=1.3     # small call against the bare message with reply
 kEndpointTarget=0.9  # small call against the same call on the program's own endpoint route
 kImageTarget=2       # image|new (raw pixels) against image|rgba of the same image
-program="" bare="" standin="" port="" pairs=3 query=""
+program="" bare="" standin="" port="" pairs=5 query=""
 while (($#)); do
   case "$1" in
     --program) program=$2; shift 2 ;;
@@ -27,13 +27,13 @@ while (($#)); do
     --standin) standin=$2; shift 2 ;;
     --port) port=$2; shift 2 ;;
     --pairs) pairs=$2; shift 2 ;;
-    --rounds | --images) query+="&${1#--}=$2"; shift 2 ;;
+    --rounds | --batch | --images) query+="&${1#--}=$2"; shift 2 ;;
     *) echo "run_call_bench.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 if [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
   echo "usage: run_call_bench.sh --program FILE --bare FILE --standin FILE --port N [--pairs N]" \
-    "[--rounds N] [--images N]" >&2
+    "[--rounds N] [--batch N] [--images N]" >&2
   exit 2
 fi
 for tool in Xvfb jq; do
@@ -89,10 +89,21 @@ run_until_reported() {
 
 results="[]"
 for pair in $(seq "$pairs"); do
-  bare_data=$(run_until_reported call-bench-bare "$pair" "$work/bare$pair" \
-    "$bare" "http://127.0.0.1:$port/" "$work/bare-data" --echo) || exit 1
-  program_data=$(TARNWICK_CALL_TIMING=1 run_until_reported call-bench "$pair" \
-    "$work/program$pair" "$program") || exit 1
+  run_bare() {
+    bare_data=$(run_until_reported call-bench-bare "$pair" "$work/bare$pair" \
+      "$bare" "http://127.0.0.1:$port/" "$work/bare-data" --echo)
+  }
+  run_program() {
+    program_data=$(TARNWICK_CALL_TIMING=1 run_until_reported call-bench "$pair" \
+      "$work/program$pair" "$program")
+  }
+  # The order turns from pair to pair, so a load that rises or falls through the run weighs on
+  # both sides alike.
+  if ((pair % 2)); then
+    run_bare && run_program || exit 1
+  else
+    run_program && run_bare || exit 1
+  fi
   for data in "$bare_data" "$program_data"; do
     if [[ "$(jq -r '.error // empty' <<<"$data")" != "" ]]; then
       echo "bench_calls: the page failed: $(jq -c '.error' <<<"$data")"

@@ -10,15 +10,24 @@
   // Taken before any page script runs, like the transport's fetch.
   const getRandomValues = window.crypto.getRandomValues.bind(window.crypto);
 
+  // Random ids are drawn many at a time: one call into the engine's generator serves 32 calls.
+  const drawn = new Uint32Array(64);
+  let nextDrawn = drawn.length;
+
   // A random id that no live callback holds: with thousands of calls in flight a bare 32-bit draw
   // clashes now and then, and a clash would hand one call's answer to another and leave that
   // one waiting for ever, so a clashing draw is drawn again.
   function randomId() {
-    const draw = new Uint32Array(1);
+    let id;
     do {
-      getRandomValues(draw);
-    } while (callbacks.has(draw[0]));
-    return draw[0];
+      if (nextDrawn === drawn.length) {
+        getRandomValues(drawn);
+        nextDrawn = 0;
+      }
+      id = drawn[nextDrawn];
+      nextDrawn += 1;
+    } while (callbacks.has(id));
+    return id;
   }
 
   function transformCallback(callback, once = false) {

@@ -16,6 +16,8 @@
   const protocolScheme = __TEMPLATE_protocol_scheme__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   const invokeKey = __TEMPLATE_invoke_key__;
+  // The key's field as it ends every call message's text.
+  const invokeKeyField = `"invokeKey":${JSON.stringify(invokeKey)}}`;
   const replyHandlerName = __TEMPLATE_reply_handler__;
   const channelDataIdHeader = __TEMPLATE_channel_data_id_header__;
   const serializePayload = __RAW_process_ipc_message_fn__;
@@ -23,6 +25,12 @@
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const promiseThen = Promise.prototype.then;
+  const decodeUtf8 = TextDecoder.prototype.decode.bind(new TextDecoder());
+
+  // A serialised body as text: long byte arrays leave it in its UTF-8 bytes.
+  function textOf(data) {
+    return data instanceof Uint8Array ? decodeUtf8(data) : data;
+  }
 
   // A JSON body longer than this goes to the endpoint, which streams it, rather than through
   // the reply handler.
@@ -124,9 +132,9 @@
       payload,
     };
     // The key joins the text only after page hooks (toJSON, __toBridge__) have run.
-    const text = serializePayload(posted).data;
+    const text = textOf(serializePayload(posted).data);
     try {
-      window.ipc.postMessage(`${text.slice(0, -1)},"invokeKey":${stringify(invokeKey)}}`);
+      window.ipc.postMessage(`${text.slice(0, -1)},${invokeKeyField}`);
     } catch (reason) {
       // Neither route reaches the program (its window is closing, say): the call fails instead
       // of waiting for ever.
@@ -141,7 +149,7 @@
       return '{"headers":{}}';
     }
     const headers = callerHeaders(options && options.headers);
-    return serializePayload({ ...options, headers }).data;
+    return textOf(serializePayload({ ...options, headers }).data);
   }
 
   // Runs the callback that the reply names. A reply that is not text is no answer: the host
@@ -175,10 +183,9 @@
   function messageText(message, payloadText) {
     const { cmd, callback, error, options } = message;
     return (
-      `{"cmd":${stringify(cmd)},"callback":${stringify(callback)},` +
-      `"error":${stringify(error)},"options":${optionsText(options)},` +
-      `"payload":${payloadText === undefined ? '{}' : payloadText},` +
-      `"invokeKey":${stringify(invokeKey)}}`
+      `{"cmd":${stringify(cmd)},"callback":${stringify(callback)},"error":${stringify(error)},` +
+      `"options":${optionsText(options)},` +
+      `"payload":${payloadText === undefined ? '{}' : textOf(payloadText)},${invokeKeyField}`
     );
   }
 

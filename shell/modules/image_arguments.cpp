@@ -23,6 +23,9 @@ std::string bad_byte_reason(const bridge::Json& item, std::size_t index) {
 }  // namespace
 
 Result<bridge::Bytes> read_byte_array_value(const bridge::Json& value) {
+  // A long array of byte values, packed by the call reader: the bytes are already checked.
+  if (value.is_binary())
+    return bridge::Bytes(value.get_binary().begin(), value.get_binary().end());
   if (!value.is_array())
     return fail(bridge::wrong_type_reason(value, "a sequence of bytes"));
   bridge::Bytes bytes;

@@ -82,6 +82,10 @@ bool ImageModule::handle(bridge::CommandCall& call) {
   return true;
 }
 
+bool ImageModule::reads_packed_byte_runs(std::string_view command) const {
+  return command == "new" || command == "from_bytes";
+}
+
 void ImageModule::make_from_pixels(bridge::CommandCall& call) {
   // Two forms: { rgba, width, height } as JSON, or the pixels as the raw body with the size in
   // the image-size headers.

@@ -29,6 +29,8 @@ class ImageModule : public ServiceModule {
   std::string_view name() const override { return "image"; }
   Result<void> initialise(AppHandle app) override;
   bool handle(bridge::CommandCall& call) override;
+  // new and from_bytes read their pixels and bytes packed.
+  bool reads_packed_byte_runs(std::string_view command) const override;
 
  private:
   void make_from_pixels(bridge::CommandCall& call);

@@ -49,7 +49,9 @@ test('raw bytes and large bodies take the endpoint; byte arrays are written fast
       const bridge = window.__TARNWICK_BRIDGE__;
       const big = new Uint8Array(70000).map((_, i) => (i * 7) % 256);
       const mark = '\u0000tarnwick-byte-array\u0000';
-      const echoed = await bridge.invoke('plugin:test|echo', { big, small: new Uint8Array([3]) });
+      const echoed = await bridge.invoke('plugin:test|echo', {
+        big, small: new Uint8Array([3]), text: '台股 "到價"', edges: new Uint8Array([0, 9, 10, 99, 100, 255]),
+      });
       // A page string equal to the writer's mark is written as the string it is.
       const marked = await bridge.invoke('plugin:test|echo', { mark, big: big.subarray(0, 300) });
       const bytes = await bridge.invoke('plugin:test|bytes_of_length', { length: 5 });
@@ -57,12 +59,17 @@ test('raw bytes and large bodies take the endpoint; byte arrays are written fast
       return {
         bigSame: echoed.big.length === big.length && echoed.big.every((v, i) => v === big[i]),
         small: echoed.small,
+        text: echoed.text,
+        edges: echoed.edges,
         marked: marked.mark === mark && marked.big.length === 300 && marked.big[299] === big[299],
         bytes: bytes instanceof ArrayBuffer ? bytes.byteLength : String(bytes),
         raw: raw instanceof ArrayBuffer ? [...new Uint8Array(raw)] : String(raw),
       };
     });
-    assert.deepEqual(results, { bigSame: true, small: [3], marked: true, bytes: 5, raw: [0, 7, 14, 21] });
+    assert.deepEqual(results, {
+      bigSame: true, small: [3], text: '台股 "到價"', edges: [0, 9, 10, 99, 100, 255], marked: true,
+      bytes: 5, raw: [0, 7, 14, 21],
+    });
     const posts = (await endpointRequests(harness)).filter((r) => r.startsWith('POST'));
     if (harness.route === 'reply') {
       // The 70000-byte array's text is over the reply handler's limit; bytes come by one fetch.
@@ -95,6 +102,22 @@ test('payloads are serialised as JSON or sent as raw bytes', kLimit, async () =>
     hooked: 'from the hook',
     nested: [{ deeper: { b: true } }],
   });
+  // The default payload, also when the page has hooked what writes every object.
+  const defaults = await view.page.evaluate(async () => {
+    const bridge = window.__TARNWICK_BRIDGE__;
+    const plain = await bridge.invoke('plugin:test|echo');
+    const hooked = [];
+    for (const name of ['toJSON', '__toBridge__']) {
+      Object.defineProperty(Object.prototype, name, { value: () => `by ${name}`, configurable: true });
+      try {
+        hooked.push(await bridge.invoke('plugin:test|echo'));
+      } finally {
+        delete Object.prototype[name];
+      }
+    }
+    return { plain, hooked };
+  });
+  assert.deepEqual(defaults, { plain: {}, hooked: ['by toJSON', 'by __toBridge__'] });
   const rawBack = await view.page.evaluate(async () => {
     const value = await window.__TARNWICK_BRIDGE__.invoke(
       'plugin:test|echo', new Uint8Array([0, 1, 254]));
@@ -167,6 +190,15 @@ test('when a CSP blocks the endpoint, calls go by posted message', kLimit, async
   assert.equal(JSON.stringify(large.value).length, 20000);
   assert.equal(fallbackWarnings().length, warningsAfterFallback);
   assert.deepEqual(await endpointRequests(harness), []);
+
+  // A long byte array is posted as text too (on the reply route, once the endpoint failed).
+  const echoed = await view.page.evaluate(async () => {
+    const big = new Uint8Array(70000).map((_, i) => (i * 7) % 256);
+    const back = await window.__TARNWICK_BRIDGE__.invoke('plugin:test|echo', { big, text: '台股' });
+    return back.text === '台股' && back.big.length === big.length &&
+      back.big.every((v, i) => v === big[i]);
+  });
+  assert.equal(echoed, true);
 });
 
 test('events reach listeners until they are unregistered', kLimit, async () => {

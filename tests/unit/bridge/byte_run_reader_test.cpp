@@ -21,8 +21,8 @@ std::string byte_run(std::size_t count, std::string_view separator = ",") {
   return text + "]";
 }
 
-// Long runs of byte values, and texts that look like one but are not, read to the very value
-// the general reader gives.
+// Long runs of byte values, and texts that look like one but are not, read, once unpacked, to
+// the very value the general reader gives.
 TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
   const std::string run = byte_run(kByteRunMinimum);
   const std::string spaced = byte_run(kByteRunMinimum + 3, " ,\n\t");
@@ -49,8 +49,23 @@ TEST(ByteRunReader, ReadsWhatTheGeneralReaderReads) {
     ASSERT_TRUE(expected) << expected.error();
     auto read = parse_call_json(text);
     ASSERT_TRUE(read) << read.error();
+    unpack_byte_runs(*read);
     EXPECT_EQ(*read, *expected);
   }
+}
+
+// A long run stays packed until unpacked: one binary value holding the bytes, in the run's place.
+TEST(ByteRunReader, KeepsLongRunsPacked) {
+  const std::string text = R"({"rgba":)" + byte_run(kByteRunMinimum) + R"(,"short":[1,2]})";
+  auto read = parse_call_json(text);
+  ASSERT_TRUE(read) << read.error();
+  const Json& rgba = read->at("rgba");
+  ASSERT_TRUE(rgba.is_binary());
+  ASSERT_EQ(rgba.get_binary().size(), kByteRunMinimum);
+  EXPECT_EQ(rgba.get_binary()[255], 255);
+  EXPECT_EQ(rgba.get_binary()[256], 0);
+  EXPECT_EQ(read->at("short"), Json::parse("[1,2]"));
+  EXPECT_STREQ(json_kind_name(rgba), "array");
 }
 
 // A text that does not read fails with the general reader's own text, position included.

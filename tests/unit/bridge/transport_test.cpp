@@ -352,6 +352,36 @@ TEST_F(TransportTest, ReplyRouteAnswersEveryCallOnce) {
   EXPECT_EQ(text_of(fetched->body), "\x07\x07\x07");
 }
 
+// Long arrays of byte values travel packed up to the command; a command that does not ask for
+// them packed gets the payload as the page wrote it, on every route, and every other field of a
+// message reads as written.
+TEST_F(TransportTest, LongByteArraysReachCommandsAsWritten) {
+  Json run = Json::array();
+  for (int i = 0; i < 3000; ++i)
+    run.push_back(i % 256);
+  const Json payload = {{"pixels", run}, {"nested", {{"deep", {run, run}}}}, {"short", {1, 2}}};
+
+  auto endpoint = request("POST", "plugin%3Atest%7Cecho", payload);
+  ASSERT_TRUE(endpoint.has_value());
+  EXPECT_EQ(Json::parse(text_of(endpoint->body)), payload);
+
+  const auto replies = send_for_reply(call_message("plugin:test|echo", payload));
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_TRUE(replies[0].has_value());
+  EXPECT_EQ(Json::parse(*replies[0]), Json::array({"ok", payload}));
+
+  post("plugin:test|echo", payload, true);
+  EXPECT_NE(m_host.take_single_script().find(dump_json(payload)), std::string::npos);
+
+  // A header given as a long byte array is named as the page wrote it.
+  std::string message = call_message("plugin:test|echo", {});
+  const std::string headers = R"("headers":{})";
+  message.replace(message.find(headers), headers.size(), R"("headers":{"h":)" + dump_json(run) + "}");
+  const auto refused = send_for_reply(message);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], dump_json({"error", "invalid header `h` `" + dump_json(run) + "`"}));
+}
+
 // A message for a reply is judged like a posted one: by the document that sent it.
 TEST_F(TransportTest, ReplyRouteJudgesTheSendingDocument) {
   for (const std::string sender : {"https://evil.example/", ""}) {

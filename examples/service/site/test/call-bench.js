@@ -5,23 +5,27 @@
 // the same image. In the bare WebKitGTK program (no bridge object; its "bareEcho" handler
 // answers each message with itself) it times the bare script message with reply, with a
 // message as long as the program's, and reports "call-bench-bare". Parameters:
-//   rounds   latency samples of each small call (default 60); the kinds alternate
-//   batch    calls, one after the other, timed together as one sample (default 50): the
-//            engine's clock is coarse (WebKit rounds performance.now()), so one sample must
-//            span many calls
-//   images   samples of each image call (default 5)
+//   rounds   latency samples of each small call (default 30); the kinds alternate
+//   batch    calls, one after the other, timed together as one sample (default 250): the
+//            engine's clock moves in whole milliseconds (WebKit coarsens performance.now()), so
+//            one sample must span many calls for the rounding to stay well under 1% of it
+//   images   samples of each image call (default 3)
 (async function () {
   "use strict";
   const param = (name, fallback) => Number(window.testParam(name) || fallback);
-  const rounds = param("rounds", 60);
-  const batch = param("batch", 50);
-  const images = param("images", 5);
+  const rounds = param("rounds", 30);
+  const batch = param("batch", 250);
+  const images = param("images", 3);
   const now = () => performance.now();
   const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
   };
+  // Each sample starts once the work the previous one left behind (the engine's cleanup after
+  // a batch of fetches, say) has run, so that it weighs on neither kind.
+  const settle = () => new Promise((done) => setTimeout(done, 30));
   const sample = async (call) => {
+    await settle();
     const started = now();
     for (let k = 0; k < batch; k += 1) await call();
     return (now() - started) / batch;

@@ -106,6 +106,30 @@ TEST(ImageModule, NewRejectsPixelsThatDoNotMakeAnImage) {
   }
 }
 
+// Pixels long enough for the call reader to keep them packed make the same image, and the other
+// arguments keep their texts.
+TEST(ImageModule, NewReadsLongPixelArrays) {
+  HeadlessPlatform platform;
+  auto app = testing::app_with_two_windows(platform);
+  Bytes rgba(32 * 32 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = static_cast<std::uint8_t>(i * 31 % 256);
+  auto made = call_from(platform, *app, "main", "plugin:image|new",
+                        {{"rgba", rgba}, {"width", 32}, {"height", 32}});
+  ASSERT_EQ(made.status, "ok") << made.body.dump();
+  EXPECT_EQ(pixels_of(platform, *app, "main", made.body.get<std::uint32_t>()), rgba);
+
+  EXPECT_EQ(call_from(platform, *app, "main", "plugin:image|new",
+                      {{"rgba", rgba}, {"width", 32}, {"height", 31}}),
+            error("the pixels do not fill the image: 4096 bytes given, 32 x 31 x 4 = 3968 "
+                  "expected"));
+  EXPECT_EQ(call_from(platform, *app, "main", "plugin:image|new",
+                      {{"rgba", rgba}, {"width", rgba}, {"height", 32}}),
+            error(testing::invalid_args("width", "new",
+                                        "invalid type: array, expected an unsigned 32-bit "
+                                        "integer")));
+}
+
 // The pixels as the raw body, the size in headers: the same image as the JSON form, and the
 // same checks, with the endpoint's header texts for a size that is missing or not a number.
 TEST(ImageModule, NewTakesRawPixelsWithTheSizeInHeaders) {
