@@ -15,6 +15,8 @@
 set -uo pipefail
 # shellcheck source=../../tests/lib/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
+# shellcheck source=../../tests/lib/work_area.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
 
 kReplyTarget=1.3     # small call against the bare message with reply
 kEndpointTarget=0.9  # small call against the same call on the program's own endpoint route
@@ -40,15 +42,7 @@ for tool in Xvfb jq; do
   command -v "$tool" >/dev/null || { echo "bench_calls: $tool is missing (scripts/install-deps)"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_area
 
 start_xvfb 150 199 "$work/xvfb.log"
 [[ -n "$xvfb_pid" ]] || { echo "bench_calls: cannot start Xvfb: $(cat "$work/xvfb.log")"; exit 1; }

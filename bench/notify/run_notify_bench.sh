@@ -12,6 +12,8 @@
 set -uo pipefail
 # shellcheck source=../../tests/lib/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
+# shellcheck source=../../tests/lib/work_area.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
 
 kLatencyTarget=1.3
 program="" standin="" server="" port="" inner="" query=""
@@ -39,15 +41,7 @@ fi
 
 # ---- inside the session bus -------------------------------------------------------------------
 if [[ -n "$inner" ]]; then
-  work=$(mktemp -d)
-  pids=()
-  cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-  }
-  trap cleanup EXIT
+  open_work_area
   mkdir -p "$work/home" "$work/data" "$work/run"
   chmod 700 "$work/run"
   export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"

@@ -11,6 +11,8 @@
 set -uo pipefail
 # shellcheck source=../../tests/lib/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
+# shellcheck source=../../tests/lib/work_area.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
 
 app="" bare="" standin="" port=0 rounds=5
 while (($#)); do
@@ -33,18 +35,10 @@ fi
 
 # ---- inside the private session ---------------------------------------------------------------
 if [[ -n "${inner:-}" ]]; then
-  work=$(mktemp -d)
-  started=()
-  cleanup() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-  }
-  trap cleanup EXIT
+  open_work_area
 
   "$standin" --port "$port" --override "/=/test/run.html?script=loaded" >"$work/standin.out" 2>&1 &
-  started+=($!)
+  pids+=($!)
   for _ in $(seq 100); do
     grep -q 'serving' "$work/standin.out" && break
     sleep 0.05

@@ -92,7 +92,11 @@
         unregisterCallback(callback);
       }, true);
       const message = { cmd, callback, error, payload, options };
-      whenIpcReady(() => bridge.ipc(message));
+      if (bridge.ipc) {
+        bridge.ipc(message);
+      } else {
+        whenIpcReady(() => bridge.ipc(message));
+      }
     });
   }
 

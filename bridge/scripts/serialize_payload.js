@@ -72,13 +72,15 @@
     );
   }
 
+  const emptyObject = Object.freeze({ contentType: 'application/json', data: '{}' });
+
   return function serializePayload(payload) {
     if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload)) {
       return { contentType: 'application/octet-stream', data: payload };
     }
     // The commonest payload goes without the writer's calls back into the page for each value.
     if (isBareEmptyObject(payload)) {
-      return { contentType: 'application/json', data: '{}' };
+      return emptyObject;
     }
     function write(arrays) {
       return JSON.stringify(payload, (_key, value) => {

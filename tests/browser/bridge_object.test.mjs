@@ -296,8 +296,8 @@ test('a drawn id that a live callback holds is drawn again', kLimit, async () =>
       const draws = [7, 7, 7, 8, 8, 9, 9, 10];
       const real = crypto.getRandomValues.bind(crypto);
       crypto.getRandomValues = (array) => {
-        if (draws.length === 0) return real(array);
-        array[0] = draws.shift();
+        real(array);
+        for (let i = 0; i < array.length && draws.length > 0; i += 1) array[i] = draws.shift();
         return array;
       };
     })();`,

@@ -1,0 +1,1 @@
+(async function () { window.report('probe', {idle: true}); })();
