@@ -83,14 +83,20 @@
 
   function invoke(cmd, payload = {}, options) {
     return new Promise((resolve, reject) => {
-      const callback = transformCallback((data) => {
+      // The call's two callbacks, registered directly (one function each, not a wrapper around
+      // one): whichever runs removes both first.
+      const callback = randomId();
+      callbacks.set(callback, (data) => {
+        callbacks.delete(callback);
+        callbacks.delete(error);
         resolve(data);
-        unregisterCallback(error);
-      }, true);
-      const error = transformCallback((data) => {
+      });
+      const error = randomId();
+      callbacks.set(error, (data) => {
+        callbacks.delete(callback);
+        callbacks.delete(error);
         reject(data);
-        unregisterCallback(callback);
-      }, true);
+      });
       const message = { cmd, callback, error, payload, options };
       if (bridge.ipc) {
         bridge.ipc(message);
