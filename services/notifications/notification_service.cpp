@@ -1,5 +1,6 @@
 #include "services/notifications/notification_service.h"
 
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -38,6 +39,10 @@ struct NotificationServiceState {
   // Deliveries run here, not on the command workers: a burst of toasts, each holding its thread
   // for the platform call and the pause, must not keep later page calls waiting.
   shell::WorkerPool deliveries{NotificationService::kDeliveryThreads};
+  // The toast application id, found from the executable's path by the first notify call that
+  // could read the path: it does not change while the program runs.
+  std::mutex app_id_mutex;
+  std::optional<std::optional<std::string>> app_id;
 };
 
 namespace {
@@ -86,30 +91,42 @@ void start_delivery(const std::shared_ptr<Shared>& shared, ToastDescription desc
   });
 }
 
-// The notify command; on a worker.
+// The toast application id (see Shared::app_id), or why the executable's path is unknown.
+Result<std::optional<std::string>> find_toast_app_id(Shared& shared) {
+  std::lock_guard lock(shared.app_id_mutex);
+  if (!shared.app_id) {
+    auto executable = shared.app.system_info().executable_path();
+    if (!executable)
+      return executable.take_error();
+    shared.app_id =
+        toast_app_id(*executable, shared.app.context().configuration().identity.identifier);
+  }
+  return *shared.app_id;
+}
+
+// The notify command; on a worker. The page has its answer before the delivery starts.
 void notify(const std::shared_ptr<Shared>& shared, bridge::CommandCall& call) {
   auto options = bridge::read_arg<NotificationOptions>(call, "options", read_notification_options);
   if (!options) {
     call.responder.reject(options.error());
     return;
   }
-  const shell::AppHandle& app = shared->app;
-  auto executable = app.system_info().executable_path();
-  if (!executable) {
-    call.responder.reject(executable.error());
+  auto app_id = find_toast_app_id(*shared);
+  if (!app_id) {
+    call.responder.reject(app_id.error());
     return;
   }
-  const config::Identity& identity = app.context().configuration().identity;
+  const config::Identity& identity = shared->app.context().configuration().identity;
   ToastDescription description;
-  description.app_id = toast_app_id(*executable, identity.identifier);
+  description.app_id = std::move(app_id).value();
   description.title = options->title;
   if (!description.title && !identity.product_name.empty()) {
     description.title = identity.product_name;
   }
   description.body = std::move(options->body);
   description.sound = std::move(options->sound);
-  start_delivery(shared, std::move(description));
   call.responder.resolve(nullptr);
+  start_delivery(shared, std::move(description));
 }
 
 }  // namespace

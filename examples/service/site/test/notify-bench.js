@@ -1,17 +1,18 @@
 // Measures notify calls from the page against event emits, the cheapest command a page may
 // call, in the same run, and reports the figures as "notify-bench". Parameters:
-//   rounds   latency samples of each command (default 100); the two alternate, so that both
+//   rounds   latency samples of each command (default 30); the two alternate, so that both
 //            meet the same conditions
-//   batch    calls, one after the other, timed together as one sample (default 10): the page's
-//            clock may be coarser than one call
+//   batch    calls, one after the other, timed together as one sample (default 100): WebKit's
+//            clock moves in whole milliseconds, so one sample must span many calls for the
+//            rounding to stay small beside it
 //   burst    calls of each command in a throughput run (default 400)
 //   lanes    calls kept outstanding in a throughput run (default 16)
 // Every notify call starts a delivery, so the later calls run with deliveries in flight.
 (async function () {
   "use strict";
   const param = (name, fallback) => Number(window.testParam(name) || fallback);
-  const rounds = param("rounds", 100);
-  const batch = param("batch", 10);
+  const rounds = param("rounds", 30);
+  const batch = param("batch", 100);
   const burst = param("burst", 400);
   const lanes = param("lanes", 16);
   const bridge = window.__TARNWICK_BRIDGE__;
