@@ -1,1 +1,0 @@
-(async function () { window.report('probe', {idle: true}); })();
