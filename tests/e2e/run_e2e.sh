@@ -121,11 +121,14 @@ if [[ -n "${inner:-}" ]]; then
     "^\(WebKitWebProcess:[0-9]+\): GLib-GIO-CRITICAL \*\*: [0-9:.]+: Error while sending [A-Za-z]+\(\) message: The connection is closed$"
   )
 
-  # output_is_clean CASE_DIR: no program of the case (its *.err files) printed a GLib or GTK
-  # CRITICAL or WARNING line other than the allowed ones; prints the offending lines.
+  # output_is_clean CASE_DIR: no program of the case (its *.err files, those a failed first try
+  # left behind aside) printed a GLib or GTK CRITICAL or WARNING line other than the allowed
+  # ones; prints the offending lines.
   output_is_clean() {
-    local found
-    found=$(cat "$1"/*.err 2>/dev/null | grep -E -- '-(CRITICAL|WARNING) \*\*' || true)
+    local found file
+    found=$(for file in "$1"/*.err; do
+              [[ $file == *.first-try.err ]] || cat "$file" 2>/dev/null
+            done | grep -E -- '-(CRITICAL|WARNING) \*\*' || true)
     local pattern
     for pattern in "${allowed_warnings[@]}"; do
       [[ -n "$found" ]] || break
