@@ -15,46 +15,62 @@ shell::TrayEvent event_of(shell::TrayEvent::Kind kind, shell::MouseButton button
 
 }  // namespace
 
-TrayMouseAction translate_tray_mouse(std::uint32_t message, shell::PhysicalPoint position,
+TrayMouseAction translate_tray_mouse(std::uint32_t message, std::uint32_t previous,
+                                     shell::PhysicalPoint pointer, shell::PhysicalPoint anchor,
                                      bool menu_on_left_click, bool menu_on_right_click) {
   using Kind = shell::TrayEvent::Kind;
   using shell::ButtonState;
   using shell::MouseButton;
   TrayMouseAction action;
+  auto mouse = [&](Kind kind, MouseButton button, ButtonState state) {
+    action.events.push_back(event_of(kind, button, state, pointer));
+  };
+  auto keyboard_click = [&](MouseButton button, bool opens_menu) {
+    action.events.push_back(event_of(Kind::kClick, button, ButtonState::kDown, anchor));
+    action.events.push_back(event_of(Kind::kClick, button, ButtonState::kUp, anchor));
+    action.open_menu = opens_menu;
+    action.at_anchor = true;
+  };
   switch (message) {
     case kLeftButtonDown:
-      action.event = event_of(Kind::kClick, MouseButton::kLeft, ButtonState::kDown, position);
+      mouse(Kind::kClick, MouseButton::kLeft, ButtonState::kDown);
       break;
     case kLeftButtonUp:
-      action.event = event_of(Kind::kClick, MouseButton::kLeft, ButtonState::kUp, position);
+      mouse(Kind::kClick, MouseButton::kLeft, ButtonState::kUp);
       action.open_menu = menu_on_left_click;
       break;
     case kLeftButtonDoubleClick:
-      action.event = event_of(Kind::kDoubleClick, MouseButton::kLeft, ButtonState::kDown, position);
+      mouse(Kind::kDoubleClick, MouseButton::kLeft, ButtonState::kDown);
       break;
     case kRightButtonDown:
-      action.event = event_of(Kind::kClick, MouseButton::kRight, ButtonState::kDown, position);
+      mouse(Kind::kClick, MouseButton::kRight, ButtonState::kDown);
       break;
     case kRightButtonUp:
-      action.event = event_of(Kind::kClick, MouseButton::kRight, ButtonState::kUp, position);
+      mouse(Kind::kClick, MouseButton::kRight, ButtonState::kUp);
       action.open_menu = menu_on_right_click;
       break;
     case kRightButtonDoubleClick:
-      action.event =
-          event_of(Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown, position);
+      mouse(Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown);
       break;
     case kMiddleButtonDown:
-      action.event = event_of(Kind::kClick, MouseButton::kMiddle, ButtonState::kDown, position);
+      mouse(Kind::kClick, MouseButton::kMiddle, ButtonState::kDown);
       break;
     case kMiddleButtonUp:
-      action.event = event_of(Kind::kClick, MouseButton::kMiddle, ButtonState::kUp, position);
+      mouse(Kind::kClick, MouseButton::kMiddle, ButtonState::kUp);
       break;
     case kMiddleButtonDoubleClick:
-      action.event =
-          event_of(Kind::kDoubleClick, MouseButton::kMiddle, ButtonState::kDown, position);
+      mouse(Kind::kDoubleClick, MouseButton::kMiddle, ButtonState::kDown);
+      break;
+    case kKeySelect:
+      keyboard_click(MouseButton::kLeft, menu_on_left_click);
+      break;
+    case kContextMenu:
+      // After a right click it only repeats what the click did.
+      if (previous != kRightButtonUp)
+        keyboard_click(MouseButton::kRight, menu_on_right_click);
       break;
     default:
-      break;
+      break;  // a move, or the select that follows a left click
   }
   return action;
 }

@@ -24,6 +24,7 @@ using SetAwareFunction = BOOL(WINAPI*)();
 using DpiForWindowFunction = UINT(WINAPI*)(HWND);
 using DpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
 
 }  // namespace
 
@@ -69,6 +70,15 @@ bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex
   if (adjust != nullptr)
     return adjust(&rect, style, has_menu ? TRUE : FALSE, ex_style, dpi) != 0;
   return AdjustWindowRectEx(&rect, style, has_menu ? TRUE : FALSE, ex_style) != 0;
+}
+
+std::uint32_t small_icon_side(UINT dpi) {
+  static const auto metric =
+      find_function<MetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+  int side = metric != nullptr ? metric(SM_CXSMICON, dpi) : 0;
+  if (side <= 0)
+    side = MulDiv(GetSystemMetrics(SM_CXSMICON), static_cast<int>(dpi), static_cast<int>(kBaseDpi));
+  return side > 0 ? static_cast<std::uint32_t>(side) : 16u;
 }
 
 }  // namespace tarnwick::win32

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace tarnwick::win32 {
 
 // Declares per-monitor awareness in the order dpi_awareness.h fixes. Main thread, once.
@@ -12,6 +14,8 @@ void apply_process_dpi_awareness();
 
 UINT dpi_for_window(HWND window);
 UINT dpi_for_monitor(HMONITOR monitor);
+// The side of a small icon (the notification area's) at `dpi`, in physical pixels.
+std::uint32_t small_icon_side(UINT dpi);
 // AdjustWindowRectExForDpi where it exists, AdjustWindowRectEx otherwise.
 bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex_style, UINT dpi);
 

@@ -1,7 +1,11 @@
 #include "platform/win32/win32_icon.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
+#include "base/png_decoder.h"
+#include "platform/win32/icon_images.h"
 #include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
@@ -42,26 +46,63 @@ Result<IconHandle> icon_from_rgba(const shell::RgbaImage& image) {
   return IconHandle(icon);
 }
 
-shell::RgbaImage scaled_square(const shell::RgbaImage& image, std::uint32_t side) {
-  if (image.width == side && image.height == side)
-    return image;
-  shell::RgbaImage scaled;
-  scaled.width = side;
-  scaled.height = side;
-  scaled.rgba.resize(static_cast<std::size_t>(side) * side * 4);
-  if (image.width == 0 || image.height == 0)
-    return scaled;
-  for (std::uint32_t y = 0; y < side; ++y) {
-    const std::uint32_t source_y = y * image.height / side;
-    for (std::uint32_t x = 0; x < side; ++x) {
-      const std::uint32_t source_x = x * image.width / side;
-      const std::size_t from = (static_cast<std::size_t>(source_y) * image.width + source_x) * 4;
-      const std::size_t to = (static_cast<std::size_t>(y) * side + x) * 4;
-      for (int c = 0; c < 4; ++c)
-        scaled.rgba[to + c] = image.rgba[from + c];
-    }
+namespace {
+
+constexpr WORD kProgramIconGroup = 32512;
+
+// One entry of an icon group resource (GRPICONDIRENTRY): 14 bytes, packed.
+struct GroupEntry {
+  std::uint32_t side;  // 0 in the resource means 256
+  WORD id;
+};
+
+Result<std::vector<GroupEntry>> read_icon_group(HMODULE module) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(kProgramIconGroup), RT_GROUP_ICON);
+  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+  const auto* bytes =
+      loaded != nullptr ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+  if (bytes == nullptr)
+    return fail("the executable has no program icon");
+  const DWORD size = SizeofResource(module, found);
+  constexpr DWORD kHeader = 6;
+  constexpr DWORD kEntry = 14;
+  const DWORD count = size >= kHeader ? bytes[4] | (bytes[5] << 8) : 0;
+  if (count == 0 || size < kHeader + count * kEntry)
+    return fail("the executable's program icon is damaged");
+  std::vector<GroupEntry> entries;
+  for (DWORD i = 0; i < count; ++i) {
+    const std::uint8_t* entry = bytes + kHeader + i * kEntry;
+    entries.push_back(
+        {entry[0] == 0 ? 256u : entry[0], static_cast<WORD>(entry[12] | (entry[13] << 8))});
   }
-  return scaled;
+  return entries;
+}
+
+}  // namespace
+
+Result<shell::RgbaImage> executable_icon_image(std::uint32_t side) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  auto entries = read_icon_group(module);
+  if (!entries)
+    return entries.take_error();
+  std::vector<std::uint32_t> sides;
+  for (const GroupEntry& entry : *entries)
+    sides.push_back(entry.side);
+  const GroupEntry& chosen = (*entries)[best_icon_image(sides, side)];
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(chosen.id), RT_ICON);
+  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+  const auto* bytes =
+      loaded != nullptr ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+  if (bytes == nullptr)
+    return fail("the executable's icon image " + std::to_string(chosen.id) + " is missing");
+  // The images are stored as PNG files.
+  auto decoded = decode_png(std::span<const std::uint8_t>(bytes, SizeofResource(module, found)),
+                            [](std::uint32_t, std::uint32_t) { return success(); });
+  if (!decoded)
+    return fail("the executable's icon image " + std::to_string(chosen.id) +
+                " cannot be read: " + decoded.error());
+  shell::RgbaImage image{std::move(decoded->rgba), decoded->width, decoded->height};
+  return scaled_square(image, side);
 }
 
 }  // namespace tarnwick::win32

@@ -1,4 +1,5 @@
-// Icons from RGBA pixels: the window icon and the tray icon are made from the shell's images.
+// Icons from RGBA pixels: the window icon and the tray icon are made from the shell's images,
+// or from the executable's own icon images.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +31,9 @@ class IconHandle {
 // image or when the system refuses.
 Result<IconHandle> icon_from_rgba(const shell::RgbaImage& image);
 
-// The image scaled (nearest pixel) to `side` x `side`, e.g. 32 x 32 for the tray. Pure.
-shell::RgbaImage scaled_square(const shell::RgbaImage& image, std::uint32_t side);
+// The program's own mark at `side` x `side`, drawn from the best of the executable's icon
+// images (icon group 32512; icon_images.h chooses and scales). Fails when the executable has no
+// such icon or its image cannot be read.
+Result<shell::RgbaImage> executable_icon_image(std::uint32_t side);
 
 }  // namespace tarnwick::win32

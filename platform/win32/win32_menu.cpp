@@ -1,5 +1,6 @@
 #include "platform/win32/win32_menu.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/win32/win32_text.h"
@@ -89,6 +90,10 @@ std::string NativeMenu::item_id(UINT command) const {
     return {};
   const std::size_t index = command - m_first_command;
   return index < m_ids.size() ? m_ids[index] : std::string();
+}
+
+bool NativeMenu::has_item(std::string_view id) const {
+  return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
 }
 
 }  // namespace tarnwick::win32

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -11,8 +12,8 @@
 
 namespace tarnwick::win32 {
 
-// One built menu (a menu bar or a popup) and the ids of its items. Owns the HMENU unless it has
-// been handed to a window with SetMenu (release()). Main thread.
+// One built menu (a menu bar or a popup) and the ids of its items. Owns the HMENU until release()
+// (a window destroys the menu bar it holds when it goes). Main thread.
 class NativeMenu {
  public:
   NativeMenu() = default;
@@ -32,6 +33,10 @@ class NativeMenu {
   std::string item_id(UINT command) const;
   // The number of items that report a choice.
   std::size_t command_count() const { return m_ids.size(); }
+  // Whether an item that reports a choice has this id.
+  bool has_item(std::string_view id) const;
+  // Gives up the HMENU, which someone else now destroys; the item ids stay readable.
+  void release() { m_menu = nullptr; }
 
  private:
   Result<void> append(HMENU menu, const std::vector<shell::MenuItemSpec>& items);

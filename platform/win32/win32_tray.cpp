@@ -5,6 +5,9 @@
 
 #include <utility>
 
+#include "config/default_icon.h"
+#include "platform/win32/icon_images.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
@@ -14,7 +17,6 @@ constexpr wchar_t kWindowClass[] = L"TarnwickTray";
 constexpr UINT kTrayMessage = WM_APP + 20;
 constexpr UINT_PTR kPointerTimer = 1;
 constexpr UINT kPointerPollMilliseconds = 100;
-constexpr std::uint32_t kTrayIconSide = 32;
 
 UINT taskbar_created_message() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
@@ -37,12 +39,21 @@ Result<void> register_window_class(WNDPROC procedure) {
   return success();
 }
 
+// The taskbar's scale: the primary monitor's, where the notification area is.
+UINT taskbar_dpi() {
+  return dpi_for_monitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
 }  // namespace
 
 Win32Tray::Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate)
     : m_spec(spec), m_delegate(delegate) {}
 
 Win32Tray::~Win32Tray() {
+  m_alive.reset();
+  // An open menu closes with its tray; its loop then returns to a caller that finds it gone.
+  if (m_menu_open)
+    EndMenu();
   if (m_added) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
@@ -68,10 +79,36 @@ Result<std::unique_ptr<Win32Tray>> Win32Tray::create(const shell::TraySpec& spec
   return tray;
 }
 
+Result<IconHandle> Win32Tray::make_icon(const shell::RgbaImage& image) const {
+  const std::uint32_t side = small_icon_side(m_dpi);
+  // The program's own mark is drawn from the executable's image made for that size.
+  if (image.width == config::kDefaultIconSize && image.height == config::kDefaultIconSize &&
+      image.rgba == config::default_window_icon()) {
+    if (auto own = executable_icon_image(side))
+      return icon_from_rgba(*own);
+  }
+  return icon_from_rgba(scaled_square(image, side));
+}
+
+void Win32Tray::follow_scale(UINT dpi) {
+  if (small_icon_side(dpi) == small_icon_side(m_dpi)) {
+    m_dpi = dpi;
+    return;
+  }
+  m_dpi = dpi;
+  auto icon = make_icon(m_spec.icon);
+  if (!icon)
+    return;  // the icon drawn for the old scale stays
+  m_icon = std::move(*icon);
+  if (m_added)
+    notify(NIM_MODIFY);
+}
+
 Result<void> Win32Tray::create_native() {
   static UINT next_id = 1;
   m_icon_id = next_id++;
-  auto icon = icon_from_rgba(scaled_square(m_spec.icon, kTrayIconSide));
+  m_dpi = taskbar_dpi();
+  auto icon = make_icon(m_spec.icon);
   if (!icon)
     return icon.take_error();
   m_icon = std::move(*icon);
@@ -79,7 +116,7 @@ Result<void> Win32Tray::create_native() {
     auto menu = NativeMenu::build(m_spec.menu, false);
     if (!menu)
       return menu.take_error();
-    m_menu = std::move(*menu);
+    m_menu = std::make_shared<const NativeMenu>(std::move(*menu));
   }
   // A hidden, never shown top-level window: it hears the icon and Explorer's broadcasts.
   m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0,
@@ -115,7 +152,7 @@ bool Win32Tray::notify(DWORD action) {
 }
 
 Result<void> Win32Tray::set_icon(shell::RgbaImage icon) {
-  auto made = icon_from_rgba(scaled_square(icon, kTrayIconSide));
+  auto made = make_icon(icon);
   if (!made)
     return made.take_error();
   m_icon = std::move(*made);
@@ -139,7 +176,8 @@ Result<void> Win32Tray::set_menu(std::vector<shell::MenuItemSpec> menu) {
     auto built = NativeMenu::build(menu, false);
     if (!built)
       return built.take_error();
-    m_menu = std::move(*built);
+    // A menu shown now stays open: its loop holds it.
+    m_menu = std::make_shared<const NativeMenu>(std::move(*built));
   }
   m_spec.menu = std::move(menu);
   return success();
@@ -170,18 +208,27 @@ Result<void> Win32Tray::set_title(std::optional<std::string> title) {
 }
 
 void Win32Tray::open_menu(POINT at) {
-  if (!m_menu)
+  if (!m_menu || m_menu_open)
     return;
+  // Held here until its loop ends, whatever the page does to the tray meanwhile.
+  const std::shared_ptr<const NativeMenu> shown = m_menu;
+  const std::weak_ptr<int> alive = m_alive;
+  m_menu_open = true;
   // The menu closes when the user clicks elsewhere only if our window is in the foreground.
   SetForegroundWindow(m_window);
   const UINT command = static_cast<UINT>(
-      TrackPopupMenu(m_menu->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, at.x,
-                     at.y, 0, m_window, nullptr));
+      TrackPopupMenu(shown->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, at.x, at.y,
+                     0, m_window, nullptr));
+  if (alive.expired())
+    return;  // the tray was removed while its menu was open
+  m_menu_open = false;
   PostMessageW(m_window, WM_NULL, 0, 0);
   if (command == 0)
     return;
-  const std::string id = m_menu->item_id(command);
-  if (!id.empty())
+  // Numbers restart in every menu: the choice is the shown menu's item, reported while the
+  // tray's menu still has it.
+  const std::string id = shown->item_id(command);
+  if (!id.empty() && m_menu && m_menu->has_item(id))
     m_delegate.on_menu_item(id);
 }
 
@@ -211,6 +258,14 @@ LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       m_added = notify(NIM_ADD);
     return 0;
   }
+  if (message == WM_DPICHANGED) {
+    follow_scale(HIWORD(wparam));
+    return 0;
+  }
+  if (message == WM_DISPLAYCHANGE || message == WM_SETTINGCHANGE) {
+    follow_scale(taskbar_dpi());
+    return DefWindowProcW(m_window, message, wparam, lparam);
+  }
   if (message == kTrayMessage) {
     // Version 4: the event in the low word of lParam, the anchor point in wParam.
     const UINT event = LOWORD(lparam);
@@ -225,12 +280,21 @@ LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         SetTimer(m_window, kPointerTimer, kPointerPollMilliseconds, nullptr);
       return 0;
     }
-    const TrayMouseAction action = translate_tray_mouse(event, position, m_spec.menu_on_left_click,
-                                                        m_spec.menu_on_right_click);
-    if (action.event)
-      m_delegate.on_tray_event(*action.event);
+    const POINT anchor{GET_X_LPARAM(wparam), GET_Y_LPARAM(wparam)};
+    const TrayMouseAction action =
+        translate_tray_mouse(event, m_previous_event, position,
+                             {static_cast<double>(anchor.x), static_cast<double>(anchor.y)},
+                             m_spec.menu_on_left_click, m_spec.menu_on_right_click);
+    m_previous_event = event;
+    // The shell may remove the tray while it hears an event.
+    const std::weak_ptr<int> alive = m_alive;
+    for (const shell::TrayEvent& tray_event : action.events) {
+      m_delegate.on_tray_event(tray_event);
+      if (alive.expired())
+        return 0;
+    }
     if (action.open_menu)
-      open_menu(pointer);
+      open_menu(action.at_anchor ? anchor : pointer);
     return 0;
   }
   if (message == WM_TIMER && wparam == kPointerTimer) {

@@ -1,10 +1,16 @@
-// The notification-area icon: Shell_NotifyIconW with a 32 x 32 icon and a UTF-16 tooltip, its
-// mouse messages translated for the shell (tray_mouse.h), the menu opened when a button is
-// released, and the icon added again when Explorer restarts ("TaskbarCreated").
+// The notification-area icon: Shell_NotifyIconW with an icon drawn for the small-icon size at
+// the taskbar's scale (the program's mark from the executable's image made for that size, a
+// page's image scaled smoothly), redrawn when the scale changes, and a UTF-16 tooltip, its
+// mouse and keyboard messages translated for the shell (tray_mouse.h), the menu opened when a
+// button is released or from the keyboard, and the icon added again when Explorer restarts
+// ("TaskbarCreated"). The menu's loop is modal and the shell's calls run inside it: a menu
+// changed or a tray removed meanwhile leaves the shown menu open until its loop ends, and a
+// choice is reported only while the tray lives and still has the chosen item.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +36,11 @@ class Win32Tray : public shell::NativeTray {
   // Windows shows no text beside notification-area icons.
   Result<void> set_title(std::optional<std::string> title) override;
 
+  // The hidden window that hears the icon's messages (for tests, which play Explorer's part).
+  HWND window() const { return m_window; }
+  // The icon shown now (for tests).
+  HICON icon() const { return m_icon.get(); }
+
  private:
   Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -37,6 +48,10 @@ class Win32Tray : public shell::NativeTray {
   Result<void> create_native();
   // NIM_ADD (and the version) or NIM_MODIFY with icon and tooltip.
   bool notify(DWORD action);
+  // The icon for `image` at the scale of the moment.
+  Result<IconHandle> make_icon(const shell::RgbaImage& image) const;
+  // The taskbar's scale is now `dpi`: the icon is drawn again when its size changes.
+  void follow_scale(UINT dpi);
   void open_menu(POINT at);
   bool pointer_over_icon(POINT pointer) const;
 
@@ -45,10 +60,15 @@ class Win32Tray : public shell::NativeTray {
   HWND m_window = nullptr;
   UINT m_icon_id = 0;
   IconHandle m_icon;
-  std::optional<NativeMenu> m_menu;
+  UINT m_dpi = 96;                           // the scale the icon is drawn for
+  std::shared_ptr<const NativeMenu> m_menu;  // shared with the loop of a shown menu
+  bool m_menu_open = false;                  // a menu's loop runs
   bool m_visible = true;
   bool m_added = false;
   TrayPointerTracker m_pointer;
+  UINT m_previous_event = 0;  // the icon's last message that was not a move
+  // Expires when the tray goes: a menu loop that outlived it checks it.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace tarnwick::win32

@@ -21,7 +21,7 @@ static_assert(kWsExTopmost == WS_EX_TOPMOST && kWsExToolWindow == WS_EX_TOOLWIND
 static_assert(kWsExAppWindow == WS_EX_APPWINDOW && kBaseDpi == USER_DEFAULT_SCREEN_DPI);
 
 constexpr wchar_t kWindowClass[] = L"TarnwickWindow";
-constexpr UINT kMenuChosenMessage = WM_APP + 10;  // wparam: command number of the popup
+constexpr UINT kOpenPopupMessage = WM_APP + 10;  // opens the popup menu waiting in m_popup
 constexpr const char* kGoneText = "the window is destroyed";
 
 Result<void> register_window_class() {
@@ -54,11 +54,19 @@ Win32Window::Win32Window(const shell::WindowSpec& spec, shell::WindowDelegate& d
     : m_spec(spec), m_delegate(delegate) {}
 
 Win32Window::~Win32Window() {
+  m_alive.reset();
+  // A popup menu of this window still open ends with it (its loop returns to a caller that
+  // finds the window gone).
+  if (m_popup_open)
+    EndMenu();
   if (m_window != nullptr && !m_destroyed) {
     // Gone without a word to the delegate: the shell is releasing the window itself.
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
     SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
     m_destroyed = true;
+    // The window destroys the menu bar it holds.
+    if (m_menu_bar)
+      m_menu_bar->release();
     DestroyWindow(m_window);
   }
 }
@@ -397,14 +405,43 @@ Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemSpec> menu,
   } else {
     GetCursorPos(&point);
   }
-  m_popup = std::move(*built);
-  SetForegroundWindow(m_window);
-  const UINT command = static_cast<UINT>(TrackPopupMenu(
-      m_popup->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window, nullptr));
-  // The choice reaches the delegate after this call, as a message of its own.
-  if (command != 0)
-    PostMessageW(m_window, kMenuChosenMessage, command, 0);
+  // The menu's loop is modal: it runs from the event loop once this call has returned, so the
+  // caller is answered at once and other calls never run inside this one. A later menu replaces
+  // one still waiting.
+  m_popup = std::make_shared<NativeMenu>(std::move(*built));
+  m_popup_point = point;
+  if (!PostMessageW(m_window, kOpenPopupMessage, 0, 0)) {
+    m_popup.reset();
+    return fail("cannot open the menu: " + last_error_text());
+  }
   return success();
+}
+
+void Win32Window::open_popup() {
+  if (!m_popup)
+    return;
+  if (m_popup_open) {
+    // One menu at a time: the open one closes and the new one follows.
+    EndMenu();
+    PostMessageW(m_window, kOpenPopupMessage, 0, 0);
+    return;
+  }
+  // Held here until its loop ends, whatever the page does to the window meanwhile.
+  const std::shared_ptr<NativeMenu> shown = std::move(m_popup);
+  const std::weak_ptr<int> alive = m_alive;
+  m_popup_open = true;
+  SetForegroundWindow(m_window);
+  const UINT command =
+      static_cast<UINT>(TrackPopupMenu(shown->handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                       m_popup_point.x, m_popup_point.y, 0, m_window, nullptr));
+  if (alive.expired())
+    return;  // the window was released while its menu was open
+  m_popup_open = false;
+  if (command == 0 || m_destroyed)
+    return;
+  const std::string id = shown->item_id(command);
+  if (!id.empty())
+    m_delegate.on_menu_item(id);
 }
 
 LRESULT CALLBACK Win32Window::window_procedure(HWND window, UINT message, WPARAM wparam,
@@ -436,17 +473,29 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     case WM_DESTROY:
       m_destroyed = true;
+      // The window destroys the menu bar it holds.
+      if (m_menu_bar)
+        m_menu_bar->release();
       m_delegate.on_destroyed();
       return 0;
     case WM_SIZE:
+      if (m_content != nullptr)
+        m_content->on_window_shown(wparam != SIZE_MINIMIZED && IsWindowVisible(m_window));
       resize_content();
       m_delegate.on_resized(inner_size());
+      break;
+    case WM_SHOWWINDOW:
+      // Sent before the window's visibility changes: wparam is the new one.
+      if (m_content != nullptr)
+        m_content->on_window_shown(wparam != FALSE && !IsIconic(m_window));
       break;
     case WM_SETFOCUS:
       if (m_content != nullptr)
         m_content->on_window_focused();
       break;
     case WM_MOVE:
+      if (m_content != nullptr)
+        m_content->on_window_moved();
       m_delegate.on_moved(outer_position());
       break;
     case WM_ACTIVATE:
@@ -479,13 +528,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
         return 0;
       }
       break;
-    case kMenuChosenMessage:
-      if (m_popup) {
-        const std::string id = m_popup->item_id(static_cast<UINT>(wparam));
-        m_popup.reset();
-        if (!id.empty())
-          m_delegate.on_menu_item(id);
-      }
+    case kOpenPopupMessage:
+      open_popup();
       return 0;
     default:
       break;

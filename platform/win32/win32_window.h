@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ class Win32Window : public shell::NativeWindow {
   void fill_min_max(MINMAXINFO& info) const;
   // Tells the content the client area's size.
   void resize_content();
+  // Opens the popup menu popup_menu() left waiting and reports the choice; returns when the
+  // menu has closed.
+  void open_popup();
 
   shell::WindowSpec m_spec;
   shell::WindowDelegate& m_delegate;
@@ -89,8 +93,12 @@ class Win32Window : public shell::NativeWindow {
   shell::Theme m_theme = shell::Theme::kLight;
   IconHandle m_icon;
   std::optional<NativeMenu> m_menu_bar;
-  std::optional<NativeMenu> m_popup;
+  std::shared_ptr<NativeMenu> m_popup;  // waiting to open
+  POINT m_popup_point{};                // where it opens, in screen pixels
+  bool m_popup_open = false;            // a popup menu's loop runs
   WindowContent* m_content = nullptr;
+  // Expires when the object goes: a menu loop that outlived it checks it.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace tarnwick::win32

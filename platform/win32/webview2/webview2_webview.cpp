@@ -31,8 +31,27 @@ static_assert(kVirtualKeyF5 == VK_F5);
 // The address show_html's documents report: they have no address of their own.
 constexpr char kBlankAddress[] = "about:blank";
 
+// What a page call gets when the web view goes before the shell answered it: the transport's
+// own text for a call to a web view that no longer exists.
+constexpr char kWebViewGoneText[] = "failed to acquire webview reference";
+// What a page call gets when the shell let it go without an answer.
+constexpr char kUnansweredText[] = "the request was dropped unanswered";
+
 std::string creation_failure(std::string_view step, HRESULT result) {
   return "webview creation failed: " + std::string(step) + ": " + hresult_text(result);
+}
+
+bridge::EndpointResponse plain_response(int status, std::string_view text) {
+  bridge::EndpointResponse response;
+  response.status = status;
+  response.headers.set("Content-Type", "text/plain");
+  response.body.assign(text.begin(), text.end());
+  return response;
+}
+
+// The made-up answer to a call that has no answer of the shell's: the page rejects with `text`.
+bridge::EndpointResponse failure_response(std::string_view text) {
+  return plain_response(500, text);
 }
 
 bool key_is_down(int virtual_key) {
@@ -74,19 +93,24 @@ WebView2WebView::WebView2WebView(WebView2Context context, Win32Window* window, H
       m_user_agent(spec.user_agent) {
   for (const std::string& script : document_scripts(spec.init_scripts))
     m_scripts.push_back(to_wide(script));
-  if (m_parent != nullptr)
+  if (m_parent != nullptr) {
     GetClientRect(m_parent, &m_bounds);
+    m_shown = IsWindowVisible(m_parent) && !IsIconic(m_parent);
+  }
 }
 
 WebView2WebView::~WebView2WebView() {
   m_alive.reset();
   if (m_window != nullptr)
     m_window->set_content(nullptr);
-  // The runtime waits for every deferred request: let each go, unanswered.
+  // The runtime waits for every deferred request, and one let go without a response goes on
+  // to the network: each is answered as a call to a web view that no longer exists.
   std::map<std::uint64_t, PendingRequest> pending = std::move(m_pending);
   m_pending.clear();
-  for (auto& [id, request] : pending)
+  for (auto& [id, request] : pending) {
+    answer_request(request.args.get(), failure_response(kWebViewGoneText));
     request.deferral->Complete();
+  }
   if (m_controller)
     m_controller->Close();
 }
@@ -137,7 +161,7 @@ void WebView2WebView::controller_ready(HRESULT result, ICoreWebView2Controller* 
 
 Result<void> WebView2WebView::configure() {
   m_controller->put_Bounds(m_bounds);
-  m_controller->put_IsVisible(TRUE);
+  m_controller->put_IsVisible(m_shown ? TRUE : FALSE);
   if (m_transparent) {
     if (auto controller2 =
             m_controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
@@ -147,6 +171,9 @@ Result<void> WebView2WebView::configure() {
   ComRef<ICoreWebView2Settings> settings;
   if (SUCCEEDED(m_webview->get_Settings(settings.put())) && settings) {
     settings->put_AreDevToolsEnabled(m_devtools ? TRUE : FALSE);
+    // A failed load of the service shows the shell's offline page (on_network_error), never the
+    // engine's page first; where the shell shows none, the view stays blank.
+    settings->put_IsBuiltInErrorPageEnabled(FALSE);
     // Pages reach the program through the bridge only.
     settings->put_AreHostObjectsAllowed(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
@@ -303,7 +330,7 @@ void WebView2WebView::creation_finished(Result<void> outcome) {
 namespace {
 
 // The shell's one-shot answer to one request. Whichever thread drops the last copy unanswered,
-// the request is let go on the main thread.
+// the request is answered as unanswered on the main thread.
 class RequestResponder {
  public:
   RequestResponder(WebView2Context& context, std::weak_ptr<int> alive,
@@ -335,26 +362,20 @@ class RequestResponder {
   std::atomic<bool> m_answered{false};
 };
 
-bridge::EndpointResponse plain_response(int status, std::string text) {
-  bridge::EndpointResponse response;
-  response.status = status;
-  response.headers.set("Content-Type", "text/plain");
-  response.body.assign(text.begin(), text.end());
-  return response;
-}
-
 }  // namespace
 
 HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComRef<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put())) || !request)
+  if (const HRESULT read = args->get_Request(request.put()); FAILED(read) || !request) {
+    answer_request(args, failure_response("cannot read the request: " +
+                                          hresult_text(FAILED(read) ? read : E_POINTER)));
     return S_OK;
+  }
   LPWSTR uri = nullptr;
   request->get_Uri(&uri);
   const auto target = protocol_target(take_co_text(uri));
   auto answer_now = [&](const bridge::EndpointResponse& response) {
-    if (auto made = make_resource_response(m_environment.get(), response))
-      args->put_Response(made->get());
+    answer_request(args, response);
     return S_OK;
   };
   if (!target || m_protocols.count(target->protocol) == 0)
@@ -387,11 +408,22 @@ void WebView2WebView::finish_request(std::uint64_t id,
     return;
   PendingRequest request = std::move(found->second);
   m_pending.erase(found);
-  if (response) {
-    if (auto made = make_resource_response(m_environment.get(), *response))
-      request.args->put_Response(made->get());
-  }
+  answer_request(request.args.get(), response ? *response : failure_response(kUnansweredText));
   request.deferral->Complete();
+}
+
+void WebView2WebView::answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                     const bridge::EndpointResponse& response) {
+  auto made = make_resource_response(m_environment.get(), response);
+  if (made) {
+    args->put_Response(made->get());
+    return;
+  }
+  // The page hears why its call failed: a small text response is built where the first was not
+  // (a body too large for a stream, say). Only an environment that builds no response at all
+  // leaves the request without one.
+  if (auto failure = make_resource_response(m_environment.get(), failure_response(made.error())))
+    args->put_Response(failure->get());
 }
 
 // ---- messages, navigation, keys -----------------------------------------------------------
@@ -585,6 +617,21 @@ void WebView2WebView::on_client_resized(const RECT& client) {
 void WebView2WebView::on_window_focused() {
   if (m_controller)
     m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView2WebView::on_window_moved() {
+  // The engine places its own windows (pop-ups, the IME's) from the parent's position.
+  if (m_controller)
+    m_controller->NotifyParentWindowPositionChanged();
+}
+
+void WebView2WebView::on_window_shown(bool shown) {
+  // A web view nobody sees stops rendering and its pages learn they are hidden.
+  if (shown == m_shown)
+    return;
+  m_shown = shown;
+  if (m_controller)
+    m_controller->put_IsVisible(shown ? TRUE : FALSE);
 }
 
 }  // namespace tarnwick::win32

@@ -34,8 +34,10 @@ struct WebView2Context {
   std::function<void(std::function<void()>)> post;
 };
 
-// Main thread only. Released by the shell before its window. Requests still waiting for the
-// shell's answer when it goes are completed without a response; an answer that comes later is
+// Main thread only. Released by the shell before its window. Every endpoint request it takes is
+// answered, never left to go on to the network: requests still waiting for the shell's answer
+// when it goes, requests the shell drops unanswered and answers that cannot be built get a
+// made-up status 500 whose text says why; an answer that comes after the web view went is
 // dropped.
 class WebView2WebView : public shell::NativeWebView, public WindowContent {
  public:
@@ -60,6 +62,8 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
 
   void on_client_resized(const RECT& client) override;
   void on_window_focused() override;
+  void on_window_moved() override;
+  void on_window_shown(bool shown) override;
 
   // Endpoint requests waiting for the shell's answer (for tests).
   std::size_t pending_requests() const { return m_pending.size(); }
@@ -84,9 +88,12 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   HRESULT navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
 
-  // Answers the pending request `id` with `response`, or lets it go unanswered (nullopt), and
-  // completes its deferral. Once per request; later calls find nothing.
+  // Answers the pending request `id` with `response`, or with a made-up failure when the shell
+  // gave none (nullopt), and completes its deferral. Once per request; later calls find nothing.
   void finish_request(std::uint64_t id, const std::optional<bridge::EndpointResponse>& response);
+  // Sets `response` on the request, or a failure response naming why it could not be built.
+  void answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
+                      const bridge::EndpointResponse& response);
   // The address a navigation reported at its start (or the current one).
   std::string navigation_address(UINT64 navigation_id) const;
 
@@ -106,6 +113,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   ComRef<ICoreWebView2Controller> m_controller;
   ComRef<ICoreWebView2> m_webview;
   RECT m_bounds{};
+  bool m_shown = true;  // the window is seen: the engine renders only then
   bool m_ready = false;
   bool m_finished = false;  // on_creation_finished has been sent (or is on its way)
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tarnwick::win32 {
 namespace {
 
@@ -30,30 +32,80 @@ TEST(TrayMouse, ButtonMessagesBecomeClicksAndReleasesOpenTheMenu) {
        false},
   };
   const shell::PhysicalPoint at{12, 34};
+  const shell::PhysicalPoint anchor{900, 1060};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const TrayMouseAction action = translate_tray_mouse(c.message, at, true, true);
-    ASSERT_TRUE(action.event);
-    EXPECT_EQ(action.event->kind, c.kind);
-    EXPECT_EQ(action.event->button, c.button);
+    const TrayMouseAction action = translate_tray_mouse(c.message, 0, at, anchor, true, true);
+    ASSERT_EQ(action.events.size(), 1u);
+    EXPECT_EQ(action.events[0].kind, c.kind);
+    EXPECT_EQ(action.events[0].button, c.button);
     if (c.kind == Kind::kClick) {
-      EXPECT_EQ(action.event->state, c.state);
+      EXPECT_EQ(action.events[0].state, c.state);
     }
-    EXPECT_EQ(action.event->position, at);
+    EXPECT_EQ(action.events[0].position, at);
     EXPECT_EQ(action.open_menu, c.opens_menu);
+    EXPECT_FALSE(action.at_anchor);
   }
 }
 
 TEST(TrayMouse, TheMenuSettingsAreHonouredPerButtonAndOtherMessagesAreNoEvents) {
-  EXPECT_FALSE(translate_tray_mouse(kLeftButtonUp, {}, false, true).open_menu);
-  EXPECT_TRUE(translate_tray_mouse(kRightButtonUp, {}, false, true).open_menu);
-  EXPECT_FALSE(translate_tray_mouse(kRightButtonUp, {}, true, false).open_menu);
+  EXPECT_FALSE(translate_tray_mouse(kLeftButtonUp, 0, {}, {}, false, true).open_menu);
+  EXPECT_TRUE(translate_tray_mouse(kRightButtonUp, 0, {}, {}, false, true).open_menu);
+  EXPECT_FALSE(translate_tray_mouse(kRightButtonUp, 0, {}, {}, true, false).open_menu);
   // The click is still reported when the menu stays shut.
-  EXPECT_TRUE(translate_tray_mouse(kLeftButtonUp, {}, false, false).event);
-  for (std::uint32_t other : {kMouseMove, 0x007Bu /* WM_CONTEXTMENU */, 0x0400u /* NIN_SELECT */}) {
-    const TrayMouseAction action = translate_tray_mouse(other, {}, true, true);
-    EXPECT_FALSE(action.event) << other;
-    EXPECT_FALSE(action.open_menu) << other;
+  EXPECT_EQ(translate_tray_mouse(kLeftButtonUp, 0, {}, {}, false, false).events.size(), 1u);
+  // A move, the select that follows a left click, the context menu that follows a right click.
+  const std::pair<std::uint32_t, std::uint32_t> others[] = {
+      {kMouseMove, 0}, {kSelect, kLeftButtonUp}, {kContextMenu, kRightButtonUp}};
+  for (const auto& [message, previous] : others) {
+    const TrayMouseAction action = translate_tray_mouse(message, previous, {}, {}, true, true);
+    EXPECT_TRUE(action.events.empty()) << message;
+    EXPECT_FALSE(action.open_menu) << message;
+  }
+}
+
+// Enter or Space on the icon is a left click, Shift+F10 or the menu key a right click, both at
+// the icon's anchor point, where the menu then opens.
+TEST(TrayMouse, TheKeyboardClicksAtTheAnchorPoint) {
+  struct Case {
+    const char* name;
+    std::uint32_t message;
+    std::uint32_t previous;
+    MouseButton button;
+    bool menu_on_left_click;
+    bool menu_on_right_click;
+    bool opens_menu;
+  };
+  const Case cases[] = {
+      {"key select", kKeySelect, 0, MouseButton::kLeft, true, false, true},
+      {"key select, no menu on the left", kKeySelect, 0, MouseButton::kLeft, false, true, false},
+      {"key select after a right click", kKeySelect, kRightButtonUp, MouseButton::kLeft, true, true,
+       true},
+      {"context menu key", kContextMenu, 0, MouseButton::kRight, false, true, true},
+      {"context menu key, no menu on the right", kContextMenu, 0, MouseButton::kRight, true, false,
+       false},
+      {"context menu key after an earlier menu", kContextMenu, kContextMenu, MouseButton::kRight,
+       true, true, true},
+      {"context menu key after a left click", kContextMenu, kLeftButtonUp, MouseButton::kRight,
+       true, true, true},
+  };
+  const shell::PhysicalPoint pointer{5, 5};
+  const shell::PhysicalPoint anchor{1800, 1050};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TrayMouseAction action = translate_tray_mouse(
+        c.message, c.previous, pointer, anchor, c.menu_on_left_click, c.menu_on_right_click);
+    ASSERT_EQ(action.events.size(), 2u);
+    EXPECT_EQ(action.events[0].kind, Kind::kClick);
+    EXPECT_EQ(action.events[0].state, ButtonState::kDown);
+    EXPECT_EQ(action.events[1].kind, Kind::kClick);
+    EXPECT_EQ(action.events[1].state, ButtonState::kUp);
+    for (const shell::TrayEvent& event : action.events) {
+      EXPECT_EQ(event.button, c.button);
+      EXPECT_EQ(event.position, anchor);
+    }
+    EXPECT_EQ(action.open_menu, c.opens_menu);
+    EXPECT_TRUE(action.at_anchor);
   }
 }
 

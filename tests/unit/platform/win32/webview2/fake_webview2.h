@@ -78,14 +78,18 @@ struct Engine {
   int environments_created = 0;
   std::wstring browser_folder, data_folder, language, arguments, target_version;
   HRESULT environment_result = S_OK;
+  int response_failures = 0;  // CreateWebResourceResponse calls to come that fail
   // In order: "filter <uri>", "script", "navigate <url>", "reload", "html", "devtools <method>".
   std::vector<std::wstring> log;
   std::vector<std::wstring> scripts;   // AddScriptToExecuteOnDocumentCreated, in order
   std::vector<std::wstring> executed;  // ExecuteScript
   std::vector<RECT> bounds;            // put_Bounds
   int focus_moves = 0;
+  int position_notices = 0;   // NotifyParentWindowPositionChanged
+  std::vector<BOOL> visible;  // put_IsVisible, in order
   int controllers_closed = 0;
   BOOL devtools = -1;
+  BOOL builtin_error_page = -1;
   std::wstring source = L"https://service.example/";  // what get_Source answers
   // The event handlers the code under test subscribed.
   ComRef<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
@@ -116,6 +120,10 @@ inline Engine* g_engine = nullptr;
 struct Settings : Com<NotImplementedSettings, IID_ICoreWebView2Settings> {
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) override {
     g_engine->devtools = enabled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) override {
+    g_engine->builtin_error_page = enabled;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL) override { return S_OK; }
@@ -192,7 +200,14 @@ struct Controller : Com<NotImplementedController, IID_ICoreWebView2Controller> {
     g_engine->bounds.push_back(bounds);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+    g_engine->visible.push_back(value);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    ++g_engine->position_notices;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override {
     ++g_engine->focus_moves;
     return S_OK;
@@ -232,6 +247,11 @@ struct Environment : Com<NotImplementedEnvironment, IID_ICoreWebView2Environment
   HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** response) override {
+    if (g_engine->response_failures > 0) {
+      --g_engine->response_failures;
+      *response = nullptr;
+      return E_OUTOFMEMORY;
+    }
     auto* made = new Response();
     made->status = status;
     made->reason = reason != nullptr ? reason : L"";

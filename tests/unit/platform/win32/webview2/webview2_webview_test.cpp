@@ -150,6 +150,8 @@ TEST_F(WebView2WebViewTest, RegistersEveryGuardedScriptBeforeTheFirstNavigation)
   for (const std::wstring& script : m_engine.scripts)
     EXPECT_THAT(to_utf8(script), HasSubstr("if (window === window.top) {"));
   EXPECT_EQ(m_engine.devtools, FALSE);
+  // A failed load shows the shell's offline page directly, never the engine's page first.
+  EXPECT_EQ(m_engine.builtin_error_page, FALSE);
 }
 
 TEST_F(WebView2WebViewTest, BothWindowsShareOneEnvironmentCreatedWithTheProgramsOptions) {
@@ -270,31 +272,79 @@ TEST_F(WebView2WebViewTest, RequestsOfOtherHostsAreRefusedWithoutReachingTheShel
   EXPECT_EQ(args->deferral->completed, 0);  // answered at once, never deferred
 }
 
-TEST_F(WebView2WebViewTest, DeferralCompletesOnceWhenTheViewGoesMidCall) {
-  RecordingDelegate delegate;
-  auto webview = ready(delegate);
-  auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
-  ASSERT_EQ(delegate.requests.size(), 1u);
-  webview.reset();  // the window closes while the command runs
-  EXPECT_EQ(args->deferral->completed, 1);
-  EXPECT_EQ(m_engine.controllers_closed, 1);
+// A request the handler took and let go without a response would go on to the network (to
+// whatever listens on the loopback address): each way a call can end without the shell's
+// answer still answers it, with a status 500 whose text the page rejects with.
+TEST_F(WebView2WebViewTest, EveryTakenRequestIsAnsweredEvenWithoutTheShellsAnswer) {
+  enum class Ending { kViewGoes, kResponderDropped, kAnswerCannotBeBuilt };
+  struct Case {
+    const char* name;
+    Ending ending;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the web view goes while the command runs", Ending::kViewGoes,
+       "failed to acquire webview reference"},
+      {"the shell drops the call unanswered", Ending::kResponderDropped,
+       "the request was dropped unanswered"},
+      {"the shell's answer cannot be built", Ending::kAnswerCannotBeBuilt,
+       "cannot make the response: "},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    m_engine.controllers_closed = 0;
+    RecordingDelegate delegate;
+    auto webview = ready(delegate);
+    auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
+    ASSERT_EQ(delegate.requests.size(), 1u);
+    switch (test.ending) {
+      case Ending::kViewGoes:
+        webview.reset();
+        EXPECT_EQ(m_engine.controllers_closed, 1);
+        break;
+      case Ending::kResponderDropped:
+        delegate.requests.clear();
+        settle();
+        break;
+      case Ending::kAnswerCannotBeBuilt: {
+        m_engine.response_failures = 1;
+        bridge::EndpointResponse response;
+        response.headers.set("Tarnwick-Status", "ok");
+        delegate.requests[0].respond(response);
+        settle();
+        break;
+      }
+    }
+    ASSERT_TRUE(args->response);
+    EXPECT_EQ(args->responses_set, 1);
+    EXPECT_EQ(args->deferral->completed, 1);
+    EXPECT_EQ(args->response->status, 500);
+    EXPECT_THAT(args->response->headers, HasSubstr(L"Content-Type: text/plain"));
+    EXPECT_THAT(args->response->headers, HasSubstr(L"Access-Control-Allow-Origin: *"));
+    EXPECT_THAT(args->response->body, HasSubstr(test.text));
+    if (webview) {
+      EXPECT_EQ(webview->pending_requests(), 0u);
+    }
 
-  delegate.requests[0].respond(bridge::EndpointResponse{});  // the late answer
-  delegate.requests.clear();                                 // and the responder's end
-  settle();
-  EXPECT_EQ(args->deferral->completed, 1);
-  EXPECT_EQ(args->responses_set, 0);
+    // A late answer, and the responder's end, change nothing.
+    if (!delegate.requests.empty())
+      delegate.requests[0].respond(bridge::EndpointResponse{});
+    delegate.requests.clear();
+    settle();
+    EXPECT_EQ(args->responses_set, 1);
+    EXPECT_EQ(args->deferral->completed, 1);
+  }
 }
 
-TEST_F(WebView2WebViewTest, ADroppedResponderLetsTheRequestGo) {
+TEST_F(WebView2WebViewTest, RequestsRefusedAtOnceAreAnsweredEvenWhenTheRefusalCannotBeBuilt) {
   RecordingDelegate delegate;
   auto webview = ready(delegate);
-  auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
-  delegate.requests.clear();  // the shell drops the call unanswered
-  settle();
-  EXPECT_EQ(args->deferral->completed, 1);
-  EXPECT_EQ(args->responses_set, 0);
-  EXPECT_EQ(webview->pending_requests(), 0u);
+  m_engine.response_failures = 1;
+  auto args = request(L"POST", L"http://other.localhost/x", {}, "");
+  ASSERT_TRUE(args->response);
+  EXPECT_EQ(args->response->status, 500);
+  EXPECT_THAT(args->response->body, HasSubstr("cannot make the response: "));
+  EXPECT_EQ(args->deferral->completed, 0);
 }
 
 TEST_F(WebView2WebViewTest, PostedMessageCarriesTheSendersAddressNotTheViewsCurrentOne) {
@@ -326,6 +376,22 @@ TEST_F(WebView2WebViewTest, ResizeReachesTheControllerAndFocusMovesIntoTheView) 
   EXPECT_EQ(webview->size(), (shell::PhysicalSize{1800, 1125}));
   webview->on_window_focused();
   EXPECT_EQ(m_engine.focus_moves, 1);
+}
+
+// As Microsoft's guidance asks: the controller hears its window move, and a web view whose
+// window is minimised or hidden is made invisible (it stops rendering; pages see "hidden").
+TEST_F(WebView2WebViewTest, TheControllerFollowsItsWindowsPositionAndVisibility) {
+  RecordingDelegate delegate;
+  auto webview = create(delegate);
+  webview->on_window_shown(false);  // minimised before the controller exists
+  settle();
+  EXPECT_THAT(m_engine.visible, ElementsAre(FALSE));
+  webview->on_window_shown(true);
+  webview->on_window_shown(true);  // no change, nothing to tell
+  webview->on_window_shown(false);
+  EXPECT_THAT(m_engine.visible, ElementsAre(FALSE, TRUE, FALSE));
+  webview->on_window_moved();
+  EXPECT_EQ(m_engine.position_notices, 1);
 }
 
 TEST_F(WebView2WebViewTest, NewWindowsAndPermissionPromptsAreDenied) {
