@@ -273,10 +273,12 @@ LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     GetCursorPos(&pointer);
     const shell::PhysicalPoint position{static_cast<double>(pointer.x),
                                         static_cast<double>(pointer.y)};
+    // The shell may remove the tray while it hears an event.
+    const std::weak_ptr<int> alive = m_alive;
     if (event == WM_MOUSEMOVE) {
       const bool entering = !m_pointer.inside();
       m_delegate.on_tray_event(m_pointer.moved(position));
-      if (entering)
+      if (entering && !alive.expired())
         SetTimer(m_window, kPointerTimer, kPointerPollMilliseconds, nullptr);
       return 0;
     }
@@ -286,8 +288,6 @@ LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
                              {static_cast<double>(anchor.x), static_cast<double>(anchor.y)},
                              m_spec.menu_on_left_click, m_spec.menu_on_right_click);
     m_previous_event = event;
-    // The shell may remove the tray while it hears an event.
-    const std::weak_ptr<int> alive = m_alive;
     for (const shell::TrayEvent& tray_event : action.events) {
       m_delegate.on_tray_event(tray_event);
       if (alive.expired())
