@@ -330,7 +330,7 @@ void WebView2WebView::creation_finished(Result<void> outcome) {
 namespace {
 
 // The shell's one-shot answer to one request. Whichever thread drops the last copy unanswered,
-// the request is answered as unanswered on the main thread.
+// the request gets the made-up failure on the main thread.
 class RequestResponder {
  public:
   RequestResponder(WebView2Context& context, std::weak_ptr<int> alive,

@@ -88,7 +88,9 @@ TEST(Win32Window, AWindowReleasedWhileItsPopupIsOpenReportsNothing) {
 }
 
 // The window destroys the menu bar it holds; the program must not destroy it again (the handle
-// may by then name another menu). A second DestroyMenu on the old handle is what fails here.
+// may by then name another menu). On Windows a second DestroyMenu on the old handle leaves
+// ERROR_INVALID_MENU_HANDLE behind, which this reads; Wine fails that call without a word, so
+// under Wine the case passes either way.
 TEST(Win32Window, TheMenuBarIsDestroyedOnceWithItsWindow) {
   const bool released_by_shell[] = {false, true};
   for (const bool released : released_by_shell) {
