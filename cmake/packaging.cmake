@@ -102,9 +102,27 @@ foreach(size IN LISTS TARNWICK_ICON_SIZES)
           RENAME ${TARNWICK_APP_ID}.png)
 endforeach()
 
-# Run by CPack on its staging folder, after the install step and before packing.
+# The package's documents: the copyright statement as it is and the changelog packed with
+# gzip -9n (no file name or time inside, so the same changelog always packs to the same bytes).
+# The version has no Debian revision (a native package), so the changelog is changelog.gz.
+set(TARNWICK_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARNWICK_PACKAGING_DIR}/linux/changelog)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+execute_process(COMMAND gzip -9n -c ${TARNWICK_PACKAGING_DIR}/linux/changelog
+                OUTPUT_FILE ${TARNWICK_DEB_CHANGELOG} RESULT_VARIABLE changelog_status)
+if(NOT changelog_status EQUAL 0)
+  message(FATAL_ERROR "gzip could not pack ${TARNWICK_PACKAGING_DIR}/linux/changelog")
+endif()
+install(FILES ${TARNWICK_PACKAGING_DIR}/linux/copyright ${TARNWICK_DEB_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwick)
+
+# Run by CPack on its staging folder, after the install step (which strips the copy) and before
+# packing. The debug information of the built executable is kept beside it in the build folder as
+# tarnwick.debug, and the packed copy names that file (a debugger finds it through the link).
+find_program(TARNWICK_OBJCOPY NAMES objcopy REQUIRED)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/stamp_deb.cmake CONTENT "\
-# Stamps the staged executable of the Debian package with the bundle kind deb.
+# Stamps the staged executable of the Debian package with the bundle kind deb and links it to the
+# debug information kept in the build folder.
 file(GLOB_RECURSE staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CMAKE_INSTALL_BINDIR}/tarnwick\")
 list(LENGTH staged count)
 if(NOT count EQUAL 1)
@@ -114,20 +132,36 @@ execute_process(COMMAND \"${TARNWICK_HOST_STAMP}\" \${staged} deb RESULT_VARIABL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR \"stamping \${staged} failed\")
 endif()
+set(debug_file \"$<TARGET_FILE:tarnwick>.debug\")
+execute_process(COMMAND \"${TARNWICK_OBJCOPY}\" --only-keep-debug \"$<TARGET_FILE:tarnwick>\" \${debug_file}
+                RESULT_VARIABLE status)
+if(status EQUAL 0)
+  execute_process(COMMAND \"${TARNWICK_OBJCOPY}\" --add-gnu-debuglink=\${debug_file} \${staged}
+                  RESULT_VARIABLE status)
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR \"keeping the debug information of \${staged} in \${debug_file} failed\")
+endif()
 ")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwick)
 set(CPACK_PACKAGE_VENDOR tarnwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tarnwick desktop: Taiwan stock price alerts (鷺影 台股到價提醒)")
+# The synopsis does not start with the package's name, and the extended description is wrapped
+# (Debian's rules, which lintian checks).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Taiwan stock price alerts on the desktop (鷺影 台股到價提醒)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The desktop edition of the Tarnwick web service, which alerts Taiwan-stock investors when prices reach their levels: a main window, an always-on-top mini quote board, a tray icon and desktop notifications.")
+    "The desktop edition of the Tarnwick web service, which alerts Taiwan-stock\n\
+investors when prices reach their levels: a main window, an always-on-top\n\
+mini quote board, a tray icon and desktop notifications.")
 set(CPACK_PACKAGE_CONTACT "Tarnwick <desktop@tarnwick.tw>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/packaging/stamp_deb.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The pages are Chinese: without a CJK font they show boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarnwick.tw")
 include(CPack)
