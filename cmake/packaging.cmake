@@ -51,29 +51,69 @@ elseif(WIN32)
   target_link_options(tarnwick_make_shortcut PRIVATE -municode -mwindows -static)
 
   find_program(TARNWICK_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
+  find_program(TARNWICK_ICOTOOL icotool NO_CMAKE_FIND_ROOT_PATH)
   set(TARNWICK_INSTALLER ${CMAKE_BINARY_DIR}/Tarnwick-${PROJECT_VERSION}-setup.exe)
   set(TARNWICK_INSTALLER_STAGE ${CMAKE_BINARY_DIR}/installer-stage)
   # The loader from the WebView2 SDK's NuGet package (cmake/windows.cmake).
   set(TARNWICK_WEBVIEW2_LOADER "${TARNWICK_WEBVIEW2_LOADER_DLL}")
+
+  # Signing (off by default): tarnwick.exe, the uninstaller and the setup program are signed with
+  # osslsigncode by packaging/windows/sign_file.sh, which reads the certificate, its password and
+  # the timestamp server from the environment when the installer is built.
+  option(TARNWICK_SIGN "Sign the Windows programs (certificate from TARNWICK_SIGN_PKCS12)" OFF)
+  # Microsoft's WebView2 bootstrapper (MicrosoftEdgeWebview2Setup.exe), carried by the setup program
+  # and run when the runtime is missing. It cannot be fetched by this build: give its path.
+  set(TARNWICK_WEBVIEW2_BOOTSTRAPPER "" CACHE FILEPATH
+      "MicrosoftEdgeWebview2Setup.exe for the installer to carry (empty: none)")
+
+  set(sign_steps)
+  set(nsis_options)
+  if(TARNWICK_SIGN)
+    find_program(TARNWICK_OSSLSIGNCODE osslsigncode NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(sign_command bash ${TARNWICK_PACKAGING_DIR}/windows/sign_file.sh)
+    set(sign_steps COMMAND ${sign_command} ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe)
+    list(APPEND nsis_options "-DSIGN_COMMAND=bash ${TARNWICK_PACKAGING_DIR}/windows/sign_file.sh")
+  endif()
+  if(TARNWICK_WEBVIEW2_BOOTSTRAPPER)
+    list(APPEND nsis_options "-DWEBVIEW2_BOOTSTRAPPER=${TARNWICK_WEBVIEW2_BOOTSTRAPPER}")
+  endif()
+
   set(TARNWICK_INSTALLER_READY OFF)
-  if(TARNWICK_MAKENSIS AND TARNWICK_WEBVIEW2_FOUND)
+  if(TARNWICK_MAKENSIS AND TARNWICK_ICOTOOL AND TARNWICK_WEBVIEW2_FOUND)
     set(TARNWICK_INSTALLER_READY ON)
+    set(icon_images)
+    foreach(size IN LISTS TARNWICK_ICON_SIZES)
+      if(size EQUAL 256)
+        list(APPEND icon_images --raw=${PROJECT_SOURCE_DIR}/icons/${size}x${size}.png)
+      else()
+        list(APPEND icon_images ${PROJECT_SOURCE_DIR}/icons/${size}x${size}.png)
+      endif()
+    endforeach()
+    # The packed tarnwick.exe is a stripped copy; its debug information stays in the build folder
+    # (tarnwick.exe.debug beside the built program) and the copy links to it. Then it is stamped
+    # and, last (a signature covers every byte), signed.
+    set(staged_exe ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe)
     add_custom_command(
       OUTPUT ${TARNWICK_INSTALLER}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARNWICK_INSTALLER_STAGE}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TARNWICK_INSTALLER_STAGE}
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarnwick> ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:tarnwick> $<TARGET_FILE:tarnwick>.debug
+      COMMAND ${CMAKE_STRIP} --strip-all -o ${staged_exe} $<TARGET_FILE:tarnwick>
+      COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:tarnwick>.debug ${staged_exe}
       COMMAND ${CMAKE_COMMAND} -E copy ${TARNWICK_WEBVIEW2_LOADER} ${TARNWICK_INSTALLER_STAGE}/WebView2Loader.dll
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarnwick_make_shortcut>
               ${TARNWICK_INSTALLER_STAGE}/make_shortcut.exe
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/icons/256x256.png
               ${TARNWICK_INSTALLER_STAGE}/tarnwick.png
-      COMMAND ${TARNWICK_HOST_STAMP} ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe nsis
+      COMMAND ${TARNWICK_ICOTOOL} -c -o ${TARNWICK_INSTALLER_STAGE}/tarnwick.ico ${icon_images}
+      COMMAND ${TARNWICK_HOST_STAMP} ${staged_exe} nsis
+      ${sign_steps}
       COMMAND ${TARNWICK_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
               -DAPP_ID=${TARNWICK_APP_ID} -DSTAGE=${TARNWICK_INSTALLER_STAGE}
-              -DOUTFILE=${TARNWICK_INSTALLER} ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi
+              -DOUTFILE=${TARNWICK_INSTALLER} ${nsis_options} ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi
       DEPENDS tarnwick tarnwick_make_shortcut tarnwick_host_stamp ${TARNWICK_WEBVIEW2_LOADER}
-              ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${PROJECT_SOURCE_DIR}/icons/256x256.png
+              ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${TARNWICK_PACKAGING_DIR}/windows/sign_file.sh
+              ${PROJECT_SOURCE_DIR}/icons/256x256.png
       COMMENT "Building ${TARNWICK_INSTALLER}"
       VERBATIM)
     # With the tests on, every build makes the installer: its check under Wine installs it.
@@ -85,7 +125,7 @@ elseif(WIN32)
   else()
     add_custom_target(installer
       COMMAND ${CMAKE_COMMAND} -E echo
-              "The installer needs makensis and the WebView2 SDK: run scripts/install-deps"
+              "The installer needs makensis, icotool and the WebView2 SDK: run scripts/install-deps"
       COMMAND ${CMAKE_COMMAND} -E false)
   endif()
   return()
