@@ -113,6 +113,7 @@ elseif(WIN32)
               -DOUTFILE=${TARNWICK_INSTALLER} ${nsis_options} ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi
       DEPENDS tarnwick tarnwick_make_shortcut tarnwick_host_stamp ${TARNWICK_WEBVIEW2_LOADER}
               ${TARNWICK_PACKAGING_DIR}/windows/tarnwick.nsi ${TARNWICK_PACKAGING_DIR}/windows/sign_file.sh
+              ${TARNWICK_PACKAGING_DIR}/windows/wizard.bmp
               ${PROJECT_SOURCE_DIR}/icons/256x256.png
       COMMENT "Building ${TARNWICK_INSTALLER}"
       VERBATIM)

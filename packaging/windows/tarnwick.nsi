@@ -89,6 +89,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright Tarnwick developers"
 ; ---- pages ------------------------------------------------------------------------------------
 !define MUI_ICON "${STAGE}/tarnwick.ico"
 !define MUI_UNICON "${STAGE}/tarnwick.ico"
+; The welcome and finish pages' picture: the product icon (164 x 314, made from icons/256x256.png).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}/wizard.bmp"
 !define MUI_ABORTWARNING
 
 !insertmacro MUI_PAGE_WELCOME

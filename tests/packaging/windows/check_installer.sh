@@ -45,6 +45,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 rm -rf "$screens"
 mkdir -p "$screens"
 
@@ -90,6 +91,9 @@ wait_until() {
 }
 # The newest visible X window whose title has this text; empty when none.
 window_with() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1; }
+# The titles of the visible windows with Tarnwick in their titles (as UTF-8: a Chinese title
+# cannot be searched for, the X name it is matched by is not UTF-8).
+window_titles() { xdotool search --onlyvisible --name Tarnwick getwindowname %@ 2>/dev/null; }
 # Succeeds when at least <count> visible windows have this text in their titles.
 windows_with() { (($(xdotool search --onlyvisible --name "$2" 2>/dev/null | wc -l) >= $1)); }
 # shot <name>: the screen as a PNG in the screenshot folder, once what is on it has settled.
@@ -279,6 +283,27 @@ check "installed tarnwick.exe's signature verifies" "yes" "$(verified "$install_
 check "installed uninstaller's signature verifies" "yes" "$(verified "$install_dir/uninstall.exe")"
 check "signed tarnwick.exe keeps its bundle kind" "nsis" \
   "$(run "$read_kind" "$win_install_dir\\tarnwick.exe")"
+
+# The language follows the system's UI language: Chinese for Taiwan, Hong Kong and Macao,
+# English for every other one (Simplified Chinese too). The uninstaller's title tells which; each
+# run is cancelled on its first page.
+for case in "zh_TW 解除安裝" "zh_HK 解除安裝" "zh_MO 解除安裝" "zh_CN Uninstall" "de_DE Uninstall" \
+  "en_US Uninstall"; do
+  locale=${case%% *} title="Tarnwick ${case#* }"
+  LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8 wine "$install_dir/uninstall.exe" >/dev/null 2>&1 &
+  if wait_until 30 window_with "Tarnwick"; then
+    sleep 0.5
+    check "$locale: the uninstaller's title" "$title" "$(window_titles | sed 's/ *$//' | tail -1)"
+    timeout 10 xdotool windowactivate --sync "$(window_with "Tarnwick")" >/dev/null 2>&1 || true
+    key Escape # cancel on the first page
+  else
+    echo "FAIL: $locale: the uninstaller showed no window"
+    failures=$((failures + 1))
+  fi
+  wait_until 20 sh -c '! xdotool search --onlyvisible --name Tarnwick' ||
+    { echo "FAIL: $locale: the uninstaller did not end on Escape"; failures=$((failures + 1)); break; }
+done
+check "cancelled uninstallers left the program installed" "yes" "$(reg_key_exists "$uninstall_key")"
 
 # The uninstaller's pages, in Chinese.
 env $chinese wine "$install_dir/uninstall.exe" &
