@@ -238,6 +238,23 @@ check "  version unchanged" "0.1.1" "$(reg_value "$(reg_key "$uninstall_key")" D
 # Run in place (_?=) to see the uninstaller's own status; the launcher always answers 0.
 check "uninstall while a copy will not exit: status" 3 \
   "$(status wine "$install_dir/uninstall.exe" /S "_?=$win_install_dir")"
+# Interactive, in Chinese: after the confirm page the uninstaller says the program still runs and
+# offers retry or cancel; cancel leaves everything (checked below with the silent runs).
+env $chinese wine "$install_dir/uninstall.exe" &
+await_window "the uninstaller's confirm page" "Tarnwick"
+key Return
+if wait_until 40 windows_with 2 "Tarnwick"; then
+  echo "ok: the still-running message shown"
+  shot 7-still-running
+  key Escape # 取消 (cancel)
+  shot 8-stopped
+  key Return # close the stopped uninstaller
+else
+  echo "FAIL: the still-running message not shown"
+  failures=$((failures + 1))
+fi
+wait_until 20 sh -c '! xdotool search --onlyvisible --name Tarnwick' ||
+  { echo "FAIL: the cancelled uninstaller did not end"; failures=$((failures + 1)); }
 check "  files kept" "WebView2Loader.dll tarnwick.exe tarnwick.ico tarnwick.png uninstall.exe" \
   "$(files_of "$install_dir")"
 check "  shortcut kept" "yes" "$([[ -e "$shortcut" ]] && echo yes || echo no)"
