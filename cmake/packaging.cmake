@@ -156,6 +156,15 @@ if(NOT changelog_status EQUAL 0)
 endif()
 install(FILES ${TARNWICK_PACKAGING_DIR}/linux/copyright ${TARNWICK_DEB_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwick)
+# The manual page, packed the same way.
+set(TARNWICK_DEB_MANPAGE ${CMAKE_BINARY_DIR}/packaging/tarnwick.1.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARNWICK_PACKAGING_DIR}/linux/tarnwick.1)
+execute_process(COMMAND gzip -9n -c ${TARNWICK_PACKAGING_DIR}/linux/tarnwick.1
+                OUTPUT_FILE ${TARNWICK_DEB_MANPAGE} RESULT_VARIABLE manpage_status)
+if(NOT manpage_status EQUAL 0)
+  message(FATAL_ERROR "gzip could not pack ${TARNWICK_PACKAGING_DIR}/linux/tarnwick.1")
+endif()
+install(FILES ${TARNWICK_DEB_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Run by CPack on its staging folder, after the install step (which strips the copy) and before
 # packing. The debug information of the built executable is kept beside it in the build folder as

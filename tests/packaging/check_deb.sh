@@ -35,7 +35,8 @@ check "Recommends the CJK font of the pages" fonts-noto-cjk "$(dpkg-deb -f "$deb
 expected_files="./usr/bin/tarnwick
 ./usr/share/applications/com.tarnwick.desktop.desktop
 ./usr/share/doc/tarnwick/changelog.gz
-./usr/share/doc/tarnwick/copyright"
+./usr/share/doc/tarnwick/copyright
+./usr/share/man/man1/tarnwick.1.gz"
 for size in 16 24 32 48 64 256; do
   expected_files+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/apps/com.tarnwick.desktop.png"
 done
