@@ -17,15 +17,17 @@
 #      user's data folder;
 #   6. signing: with a throwaway certificate made here, tarnwick.exe, the setup program and the
 #      uninstaller it writes carry signatures that osslsigncode verifies; the built installer is
-#      unsigned; the signed one's uninstaller pages are captured as it uninstalls.
+#      unsigned; the signed one's uninstaller pages are captured as it uninstalls;
+#   7. a setup program built to carry the WebView2 bootstrapper (a stand-in here) runs it silently
+#      when the runtime is missing and records the version it registered.
 # The screenshots go to the folder given last (kept for the reader).
 # Usage:
 #   check_installer.sh <setup.exe> <makensis> <tarnwick.nsi> <installer stage folder>
 #                      <tarnwick_read_bundle_kind.exe> <read_shortcut.exe> <running_copy_standin.exe>
-#                      <tarnwick.exe.debug> <screenshot folder>
+#                      <tarnwick.exe.debug> <fake_webview2_bootstrapper.exe> <screenshot folder>
 set -euo pipefail
 setup=$1 makensis=$2 nsi=$3 stage=$4 read_kind=$5 read_shortcut=$6 standin=$7 debug_file=$8
-screens=$9
+bootstrapper=$9 screens=${10}
 app_id=com.tarnwick.desktop
 sign_script=$(dirname "$nsi")/sign_file.sh
 for tool in wine wineserver wineboot Xvfb openbox xdotool import openssl osslsigncode; do
@@ -332,6 +334,18 @@ key Return
 wineserver -w 2>/dev/null || true
 check "interactive uninstall removed the install folder" "no" \
   "$([[ -e "$install_dir" ]] && echo yes || echo no)"
+
+# 7. The bootstrapper path: the runtime is missing again (the per-machine 0.0.0.0 is still there).
+wine reg delete "HKCU\\Software\\$webview2_client" /f >/dev/null 2>&1 || true
+mkdir -p "$work/bootstrapping"
+"$makensis" -V1 -INPUTCHARSET UTF8 -DVERSION=0.1.1 -DAPP_ID=$app_id "-DSTAGE=$stage" \
+  "-DWEBVIEW2_BOOTSTRAPPER=$bootstrapper" "-DOUTFILE=$work/bootstrapping/Tarnwick-0.1.1-setup.exe" "$nsi"
+check "setup carrying the bootstrapper installs" 0 \
+  "$(status wine "$work/bootstrapping/Tarnwick-0.1.1-setup.exe" /S)"
+check "  it ran the bootstrapper silently" "/silent /install" \
+  "$(tr -d '\r' <"$WINEPREFIX/drive_c/webview2-bootstrapper.txt" 2>/dev/null)"
+check "  and recorded the runtime it registered" "121.0.2277.83" \
+  "$(reg_value "$(reg_key "$uninstall_key")" WebView2Runtime)"
 
 echo "installer check took $((SECONDS - started)) s"
 exit $((failures > 0))
