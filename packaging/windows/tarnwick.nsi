@@ -276,8 +276,9 @@ Function SkipFolderOnUpgrade
 FunctionEnd
 
 Section "${PRODUCT}"
-  SetOutPath "$INSTDIR"
+  ; First, before the install folder is even made.
   !insertmacro STOP_RUNNING_COPY ""
+  SetOutPath "$INSTDIR"
   File "${STAGE}/tarnwick.exe"
   File "${STAGE}/WebView2Loader.dll"
   File "${STAGE}/tarnwick.png"
