@@ -24,6 +24,7 @@
 #include "shell/modules/webview_module.h"
 #include "shell/modules/window_module.h"
 #include "shell/offline_page.h"
+#include "shell/page_recovery.h"
 #include "shell/window_events.h"
 #include "shell/window_spec.h"
 
@@ -130,10 +131,52 @@ class WebViewRouter : public WebViewDelegate {
     m_application.webview_creation_finished(m_label, std::move(outcome));
   }
 
+  void on_process_gone(ProcessGoneReason reason) override {
+    NativeWebView* webview = m_application.native_webview(m_label);
+    if (webview == nullptr)
+      return;
+    // The document died with its process: what it registered goes now, not at the next commit.
+    m_application.document_committed(m_label);
+    // The page to bring back: the one the offline page stands for, or the one that was shown.
+    const std::string page = m_offline.target().value_or(webview->url());
+    const PageRecovery::Decision decision =
+        m_recovery.on_process_gone(reason, PageRecovery::Clock::now());
+    const std::string why(to_string(reason));
+    switch (decision.action) {
+      case PageRecovery::Action::kReload:
+        std::fprintf(stderr, "tarnwick: the page of window `%s` was lost (%s); loading it again\n",
+                     m_label.c_str(), why.c_str());
+        if (m_offline.target()) {
+          (void)webview->navigate(page);
+        } else {
+          (void)webview->reload(false);
+        }
+        return;
+      case PageRecovery::Action::kShowOfflinePage: {
+        std::optional<std::string> html = m_offline.on_page_lost(page, decision.delay_seconds);
+        if (!html || !webview->show_html(std::move(*html)))
+          return;
+        std::fprintf(stderr,
+                     "tarnwick: the page of window `%s` was lost (%s) %d times in a row; offline "
+                     "page shown, next try in %d s\n",
+                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row(),
+                     decision.delay_seconds);
+        return;
+      }
+      case PageRecovery::Action::kReportFailure:
+        std::fprintf(stderr,
+                     "tarnwick: the web engine of window `%s` ended (%s); the window cannot show "
+                     "its page again until the program starts again\n",
+                     m_label.c_str(), why.c_str());
+        return;
+    }
+  }
+
  private:
   std::string m_label;
   Application& m_application;
   OfflinePageState m_offline;
+  PageRecovery m_recovery;
 };
 
 // Hands a tray icon's events to the handlers the application gave with it.

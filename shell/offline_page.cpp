@@ -50,6 +50,14 @@ std::optional<std::string> OfflinePageState::on_network_error(std::string_view u
   return std::move(*html);
 }
 
+std::optional<std::string> OfflinePageState::on_page_lost(std::string_view url, int delay_seconds) {
+  auto html = offline_page_html(url, delay_seconds);
+  if (!html)
+    return std::nullopt;
+  m_target = std::string(url);
+  return std::move(*html);
+}
+
 void OfflinePageState::on_load_finished(std::string_view url) {
   if (url == kOfflineDocumentUrl && m_target)
     return;  // the offline page itself

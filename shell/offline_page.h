@@ -40,6 +40,10 @@ class OfflinePageState {
   // in its place, or nothing when `url` is not a service page (the engine's own error page
   // stays).
   std::optional<std::string> on_network_error(std::string_view url);
+  // The page at `url` was lost with the engine's process behind it and comes back after
+  // `delay_seconds`: returns the offline page that loads it then (whatever page it is), or
+  // nothing when the embedded template is broken. The count of failed loads is not changed.
+  std::optional<std::string> on_page_lost(std::string_view url, int delay_seconds);
   // A document finished loading. Any page other than the offline page itself ends the offline
   // state and starts the backoff afresh.
   void on_load_finished(std::string_view url);

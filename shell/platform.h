@@ -28,6 +28,7 @@
 #include "base/rgba_image.h"
 #include "bridge/endpoint.h"
 #include "bridge/reply_message.h"
+#include "shell/process_gone_reason.h"
 
 namespace tarnwick::shell {
 
@@ -345,6 +346,12 @@ class WebViewDelegate {
   // once for such a web view, later, from the event loop; never from inside create_webview()
   // and never for a web view that was ready at once.
   virtual void on_creation_finished(Result<void> outcome) = 0;
+  // The engine's process that ran the main frame's page is gone (crashed, killed, ended for
+  // its memory, given up as unresponsive), or with kEngineGone the engine itself, after which
+  // the web view cannot load again. The document is dead with whatever it registered; the
+  // shell decides what the window shows next. Processes that run no main-frame page (a
+  // subframe's, the GPU's, utilities) are not reported.
+  virtual void on_process_gone(ProcessGoneReason reason) { (void)reason; }
 };
 
 // One web view filling its window. Main thread only. The shell owns it and releases it before

@@ -179,6 +179,8 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), webview.get());
   g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), webview.get());
   g_signal_connect(view, "key-press-event", G_CALLBACK(&on_key_press), webview.get());
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated),
+                   webview.get());
   contexts.add_view(webview->m_view, webview.get());
 
   window.set_content(view);
@@ -343,6 +345,15 @@ int GtkNativeWebView::on_load_failed(WebKitWebView*, int, char* failing_uri, GEr
   // TRUE keeps the engine's own error page away: the shell shows its page instead.
   return webview->m_delegate.on_network_error(failing_uri != nullptr ? failing_uri : "") ? TRUE
                                                                                          : FALSE;
+}
+
+void GtkNativeWebView::on_web_process_terminated(WebKitWebView*, int reason, void* self) {
+  auto* webview = static_cast<GtkNativeWebView*>(self);
+  // The document is dead; the next commit names the one that replaces it.
+  webview->m_committed_url.clear();
+  webview->m_delegate.on_process_gone(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                          ? shell::ProcessGoneReason::kOutOfMemory
+                                          : shell::ProcessGoneReason::kCrashed);
 }
 
 int GtkNativeWebView::on_key_press(GtkWidget*, GdkEventKey* event, void* self) {

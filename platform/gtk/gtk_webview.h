@@ -63,6 +63,7 @@ class GtkNativeWebView : public shell::NativeWebView {
   static int on_load_failed(WebKitWebView* view, int load_event, char* failing_uri, GError* error,
                             void* self);
   static int on_key_press(GtkWidget* widget, GdkEventKey* event, void* self);
+  static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);
   static int load_pending_html(void* self);
 
   WebContexts& m_contexts;

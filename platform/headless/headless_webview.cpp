@@ -82,6 +82,11 @@ void HeadlessWebView::press_reload_key(bool bypass_cache) {
   m_delegate.on_reload_requested(bypass_cache);
 }
 
+void HeadlessWebView::lose_process(shell::ProcessGoneReason reason) {
+  m_committed_url.clear();  // the document is dead; the next commit names the new one
+  m_delegate.on_process_gone(reason);
+}
+
 void HeadlessWebView::finish_creation(Result<void> outcome) {
   if (m_ready) return;
   m_ready = outcome.ok();

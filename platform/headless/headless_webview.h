@@ -65,6 +65,8 @@ class HeadlessWebView : public shell::NativeWebView {
   bool fail_load(std::string url);
   // The user presses a reload key.
   void press_reload_key(bool bypass_cache);
+  // The engine's process behind the page goes away, as a crash or the system would end it.
+  void lose_process(shell::ProcessGoneReason reason);
   // The documents given to show_html, in order; url() is "about:blank" after each.
   const std::vector<std::string>& shown_html() const { return m_shown_html; }
   // How many reloads were asked for, and whether the last bypassed the cache.

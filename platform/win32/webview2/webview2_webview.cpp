@@ -240,6 +240,15 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  // The page's process or the engine going away is the shell's to handle.
+  m_webview->add_ProcessFailed(
+      make_handler<ICoreWebView2ProcessFailedEventHandler,
+                   IID_ICoreWebView2ProcessFailedEventHandler>(
+          [this, alive](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            return alive.expired() ? S_OK : process_failed(args);
+          })
+          .get(),
+      &token);
   // Pages open no windows of their own: links meant for a new window go through the link
   // service's page script to the default browser.
   m_webview->add_NewWindowRequested(
@@ -471,6 +480,28 @@ HRESULT WebView2WebView::content_loading(ICoreWebView2ContentLoadingEventArgs* a
   args->get_NavigationId(&id);
   m_showing_html = m_html_navigation == id;
   m_delegate.on_document_committed(m_showing_html ? kBlankAddress : navigation_address(id));
+  return S_OK;
+}
+
+HRESULT WebView2WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  if (FAILED(args->get_ProcessFailedKind(&kind)))
+    return S_OK;
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      m_delegate.on_process_gone(shell::ProcessGoneReason::kEngineGone);
+      break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      m_delegate.on_process_gone(shell::ProcessGoneReason::kCrashed);
+      break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      m_delegate.on_process_gone(shell::ProcessGoneReason::kUnresponsive);
+      break;
+    default:
+      // A subframe's renderer, the GPU process or a utility: the runtime carries on and the
+      // page keeps running.
+      break;
+  }
   return S_OK;
 }
 

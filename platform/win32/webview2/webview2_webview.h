@@ -86,6 +86,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   HRESULT navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   HRESULT content_loading(ICoreWebView2ContentLoadingEventArgs* args);
   HRESULT navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
+  HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   HRESULT accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
 
   // Answers the pending request `id` with `response`, or with a made-up failure when the shell

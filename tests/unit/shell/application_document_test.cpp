@@ -11,6 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/application.h"
 #include "shell/builder.h"
+#include "shell/page_recovery.h"
 #include "unit/shell/shell_test_support.h"
 
 namespace tarnwick::shell {
@@ -272,6 +273,62 @@ TEST(ApplicationDocuments, QueuedBodiesGoOnlyToTheirDocumentAndEndWithIt) {
   f.platform.window("main")->press_close_button();
   f.platform.loop().run_until_idle();
   EXPECT_EQ(f.app->channel_queue().queued_bytes(), 0u);
+}
+
+TEST(ApplicationDocuments, APageLostWithItsProcessComesBackWithoutWhatItRegistered) {
+  Fixture f;
+  f.listen("main", page_api::kEventResize);
+  f.listen("mini", page_api::kEventResize);
+  ASSERT_FALSE(fetched_data_id(f.post("main", "large", /*blocked=*/false)).empty());
+  const std::string shown = f.page("main").url();
+
+  f.page("main").lose_process(ProcessGoneReason::kCrashed);
+  // Gone at once, before any new document commits.
+  EXPECT_FALSE(f.app->events().has_listener("main", page_api::kEventResize));
+  EXPECT_EQ(f.app->channel_queue().queued_bytes(), 0u);
+  EXPECT_TRUE(f.app->events().has_listener("mini", page_api::kEventResize));
+  EXPECT_EQ(f.page("main").reload_count(), 1);
+  EXPECT_EQ(f.page("main").url(), shown);
+
+  // The page comes back and the bridge answers it.
+  f.page("main").commit_load();
+  EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
+}
+
+TEST(ApplicationDocuments, APageThatKeepsDyingBacksOffToTheOfflinePage) {
+  Fixture f;
+  const std::string shown = f.page("main").url();
+  for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
+    f.page("main").lose_process(ProcessGoneReason::kCrashed);
+    EXPECT_EQ(f.page("main").reload_count(), loss);
+    f.page("main").commit_load();
+  }
+  EXPECT_TRUE(f.page("main").shown_html().empty());
+  // The fourth loss in a row: no reload, the offline page, which loads the page in 2 s.
+  f.page("main").lose_process(ProcessGoneReason::kOutOfMemory);
+  EXPECT_EQ(f.page("main").reload_count(), PageRecovery::kImmediateReloads);
+  ASSERT_EQ(f.page("main").shown_html().size(), 1u);
+  EXPECT_NE(f.page("main").shown_html()[0].find("let remaining = 2;"), std::string::npos);
+  EXPECT_NE(f.page("main").shown_html()[0].find(shown), std::string::npos);
+  f.page("main").commit_load();
+  // Lost again on the offline page: the next wait is longer, and still for the same page.
+  f.page("main").lose_process(ProcessGoneReason::kUnresponsive);
+  ASSERT_EQ(f.page("main").shown_html().size(), 2u);
+  EXPECT_NE(f.page("main").shown_html()[1].find("let remaining = 4;"), std::string::npos);
+  EXPECT_NE(f.page("main").shown_html()[1].find(shown), std::string::npos);
+  // A reload key on the offline page tries the page at once.
+  f.page("main").press_reload_key(false);
+  EXPECT_EQ(f.page("main").history().back(), shown);
+}
+
+TEST(ApplicationDocuments, AGoneEngineIsReportedAndNothingIsReloaded) {
+  Fixture f;
+  f.listen("main", page_api::kEventResize);
+  f.page("main").lose_process(ProcessGoneReason::kEngineGone);
+  EXPECT_FALSE(f.app->events().has_listener("main", page_api::kEventResize));
+  EXPECT_EQ(f.page("main").reload_count(), 0);
+  EXPECT_TRUE(f.page("main").shown_html().empty());
+  EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/headless/headless_platform.h"
 #include "services/notifications/toast_app_id.h"
 #include "services/notifications/toast_document.h"
+#include "services/notifications/toast_queue.h"
 #include "shell/builder.h"
 #include "unit/services/notifications/toast_xml.h"
 #include "unit/shell/shell_test_support.h"
@@ -31,8 +33,11 @@ struct Answer {
 
 class NotificationServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_service = std::make_shared<NotificationService>();
+  void SetUp() override { start(NotificationService::DeliveryRules{}); }
+
+  // Builds the application with a notification service that follows `rules`.
+  void start(NotificationService::DeliveryRules rules) {
+    m_service = std::make_shared<NotificationService>(rules);
     shell::Builder builder;
     builder.add_service(m_service);
     m_app = shell::testing::build_or_die(builder, m_platform);
@@ -73,9 +78,33 @@ class NotificationServiceTest : public ::testing::Test {
 
   std::vector<shell::ToastRequest> shown() { return m_platform.recorded_notifier().shown(); }
 
-  // Waits until every started delivery has ended.
+  // Waits until every accepted toast has been delivered.
   void wait_for_deliveries() {
-    run_until([&] { return m_service->deliveries().pending() == 0; });
+    run_until([&] { return m_service->toasts_waiting() == 0; });
+  }
+
+  // Sends one notify call per title, in this order, without waiting.
+  void send_titles(const std::vector<std::string>& titles,
+                   std::vector<std::optional<Answer>>& answers) {
+    answers.resize(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      send("plugin:notification|notify", {{"options", {{"title", titles[i]}}}}, answers[i]);
+    }
+  }
+
+  // Runs the main thread until every answer has arrived.
+  void wait_for_answers(const std::vector<std::optional<Answer>>& answers) {
+    run_until([&] {
+      return std::all_of(answers.begin(), answers.end(),
+                         [](const auto& answer) { return answer.has_value(); });
+    });
+  }
+
+  std::vector<std::string> shown_titles() {
+    std::vector<std::string> titles;
+    for (const shell::ToastRequest& toast : shown())
+      titles.push_back(toast.title);
+    return titles;
   }
 
   headless::HeadlessPlatform m_platform;
@@ -191,7 +220,10 @@ TEST_F(NotificationServiceTest, AFailedDeliveryIsDroppedSilently) {
   wait_for_deliveries();
   m_platform.recorded_notifier().set_failure(std::nullopt);
   EXPECT_TRUE(shown().empty());
-  EXPECT_EQ(m_service->deliveries().dropped(), 0u);
+  // The delivery goes on with the next toast.
+  EXPECT_TRUE(call("plugin:notification|notify", {{"options", {{"title", "y"}}}}).ok);
+  wait_for_deliveries();
+  EXPECT_EQ(shown_titles(), std::vector<std::string>{"y"});
 }
 
 TEST_F(NotificationServiceTest, TheOtherGrantedNamesAreNotHandled) {
@@ -206,28 +238,124 @@ TEST_F(NotificationServiceTest, TheOtherGrantedNamesAreNotHandled) {
   }
 }
 
-TEST_F(NotificationServiceTest, AFloodIsAnsweredInFullWhileDeliveriesStayBounded) {
-  constexpr std::size_t kCalls = 10000;
-  std::vector<std::optional<Answer>> answers(kCalls);
-  for (std::size_t i = 0; i < kCalls; ++i) {
-    send("plugin:notification|notify", {{"options", {{"title", std::to_string(i)}}}}, answers[i]);
-  }
-  std::size_t answered = 0;
-  run_until([&] {
-    while (answered < kCalls && answers[answered].has_value())
-      ++answered;
-    return answered == kCalls;
-  });
+// The titles "0" to "count - 1".
+std::vector<std::string> numbered(std::size_t count) {
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < count; ++i)
+    titles.push_back(std::to_string(i));
+  return titles;
+}
+
+// Rules for a queue test: the given bound, no pause between toasts.
+NotificationService::DeliveryRules unpaced(ToastQueue::Bound bound = {
+                                               NotificationService::kMaxQueuedToasts,
+                                               NotificationService::kMaxQueuedBytes}) {
+  NotificationService::DeliveryRules rules;
+  rules.bound = bound;
+  rules.pause = std::chrono::milliseconds(0);
+  return rules;
+}
+
+// A service queue under test: started by each test with its own rules.
+class NotificationQueueTest : public NotificationServiceTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(NotificationQueueTest, AFloodIsDeliveredInFullInTheOrderOfTheCalls) {
+  start(unpaced());
+  const std::vector<std::string> titles = numbered(10000);
+  std::vector<std::optional<Answer>> answers;
+  send_titles(titles, answers);
+  wait_for_answers(answers);
   for (const auto& answer : answers) {
     ASSERT_TRUE(answer.has_value());
-    ASSERT_TRUE(answer->ok);
+    ASSERT_TRUE(answer->ok) << answer->value;
     ASSERT_EQ(answer->value, nullptr);
   }
   wait_for_deliveries();
-  const std::size_t delivered = shown().size();
-  EXPECT_GE(delivered, 1u);
-  EXPECT_GT(m_service->deliveries().dropped(), 0u);
-  EXPECT_EQ(delivered + m_service->deliveries().dropped(), kCalls);
+  EXPECT_EQ(shown_titles(), titles);
+}
+
+// Which bound a queue test meets: either lets four toasts wait behind the one the system is busy
+// with.
+enum class BoundKind { kCount, kBytes };
+
+class NotificationQueueBoundTest : public NotificationQueueTest,
+                                   public ::testing::WithParamInterface<BoundKind> {};
+
+TEST_P(NotificationQueueBoundTest, PastTheBoundTheCallIsRefusedAndNothingAcceptedIsLost) {
+  const std::string body(200, 'b');
+  ToastDescription sample;
+  sample.app_id = "com.tarnwick.desktop";
+  sample.title = "0";
+  sample.body = body;
+  const std::size_t one = ToastQueue::bytes_of(sample);
+  start(unpaced(GetParam() == BoundKind::kCount ? ToastQueue::Bound{4, 1 << 20}
+                                                : ToastQueue::Bound{1000, 4 * one}));
+  m_platform.recorded_notifier().hold();
+  std::optional<Answer> first;
+  send("plugin:notification|notify", {{"options", {{"title", "0"}, {"body", body}}}}, first);
+  run_until([&] { return m_platform.recorded_notifier().held() == 1; });
+
+  std::vector<std::optional<Answer>> answers(6);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    send("plugin:notification|notify",
+         {{"options", {{"title", std::to_string(i + 1)}, {"body", body}}}}, answers[i]);
+  }
+  wait_for_answers(answers);
+  ASSERT_TRUE(first && first->ok);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    ASSERT_TRUE(answers[i].has_value());
+    if (i < 4) {
+      EXPECT_TRUE(answers[i]->ok) << answers[i]->value;
+      EXPECT_EQ(answers[i]->value, nullptr);
+    } else {
+      EXPECT_FALSE(answers[i]->ok);
+      EXPECT_EQ(answers[i]->value, "too many notifications are waiting to be shown");
+    }
+  }
+  m_platform.recorded_notifier().release();
+  wait_for_deliveries();
+  EXPECT_EQ(shown_titles(), numbered(5));
+
+  // The line has room again once the system took the toasts.
+  EXPECT_TRUE(
+      call("plugin:notification|notify", {{"options", {{"title", "5"}, {"body", body}}}}).ok);
+  wait_for_deliveries();
+  EXPECT_EQ(shown_titles(), numbered(6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, NotificationQueueBoundTest,
+                         ::testing::Values(BoundKind::kCount, BoundKind::kBytes),
+                         [](const auto& info) {
+                           return info.param == BoundKind::kCount ? "ByCount" : "ByBytes";
+                         });
+
+TEST_F(NotificationQueueTest, TheProgramEndsWithToastsStillWaiting) {
+  // With the program's own pace the toasts are still waiting when the program ends: it ends
+  // without waiting for them, and those shown were shown in order.
+  start(NotificationService::DeliveryRules{});
+  const std::vector<std::string> titles = numbered(300);
+  std::vector<std::optional<Answer>> answers;
+  send_titles(titles, answers);
+  wait_for_answers(answers);
+  m_service->on_exit();
+  const Answer late = call("plugin:notification|notify", {{"options", {{"title", "late"}}}});
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.value, "the application is shutting down");
+  EXPECT_EQ(m_service->toasts_waiting(), 0u);
+
+  // Calls still being read when the application goes: answered or refused, never lost in a
+  // crash or a hang.
+  std::vector<std::optional<Answer>> in_flight;
+  send_titles(numbered(50), in_flight);
+  m_app.reset();
+  m_service.reset();
+  const std::vector<std::string> shown_now = shown_titles();
+  ASSERT_LE(shown_now.size(), titles.size());
+  EXPECT_EQ(shown_now, std::vector<std::string>(titles.begin(), titles.begin() + shown_now.size()));
 }
 
 TEST_F(NotificationServiceTest, EveryPageGetsTheFilledScript) {

@@ -100,6 +100,7 @@ struct Engine {
   ComRef<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
   ComRef<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
   ComRef<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_pressed;
+  ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed;
 
   // Runs the runtime's pending callbacks (and those they queue). Returns how many ran.
   int run_callbacks() {
@@ -188,6 +189,7 @@ struct WebView : Com<NotImplementedWebView, IID_ICoreWebView2> {
   TARNWICK_FAKE_EVENT(NavigationCompleted, navigation_completed)
   TARNWICK_FAKE_EVENT(NewWindowRequested, new_window_requested)
   TARNWICK_FAKE_EVENT(PermissionRequested, permission_requested)
+  TARNWICK_FAKE_EVENT(ProcessFailed, process_failed)
 #undef TARNWICK_FAKE_EVENT
 };
 
@@ -415,6 +417,17 @@ struct ContentLoadingArgs
   }
   UINT64 id;
   BOOL error_page;
+};
+
+struct ProcessFailedArgs
+    : Com<NotImplementedProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND failed) : kind(failed) {}
+  HRESULT STDMETHODCALLTYPE
+  get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+    *value = kind;
+    return S_OK;
+  }
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind;
 };
 
 struct NavigationCompletedArgs : Com<NotImplementedNavigationCompletedEventArgs,

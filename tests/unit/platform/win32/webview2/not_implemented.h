@@ -462,6 +462,14 @@ struct NotImplementedContentLoadingEventArgs : public ICoreWebView2ContentLoadin
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override { return E_NOTIMPL; }
 };
 
+// Every method of ICoreWebView2ProcessFailedEventArgs answering E_NOTIMPL; a fake overrides what
+// the code under test calls.
+struct NotImplementedProcessFailedEventArgs : public ICoreWebView2ProcessFailedEventArgs {
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    return E_NOTIMPL;
+  }
+};
+
 // Every method of ICoreWebView2NavigationCompletedEventArgs answering E_NOTIMPL; a fake overrides
 // what the code under test calls.
 struct NotImplementedNavigationCompletedEventArgs

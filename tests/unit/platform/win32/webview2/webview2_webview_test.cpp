@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ class RecordingDelegate : public shell::WebViewDelegate {
   bool on_network_error(std::string url) override {
     events.push_back("network " + url);
     return true;
+  }
+  void on_process_gone(shell::ProcessGoneReason reason) override {
+    events.push_back("gone " + std::string(shell::to_string(reason)));
   }
   void on_reload_requested(bool bypass_cache) override {
     events.push_back(bypass_cache ? "reload bypass" : "reload");
@@ -436,6 +440,36 @@ TEST_F(WebView2WebViewTest, NavigationReportsMapToCommitsLoadsAndNetworkFailures
   EXPECT_THAT(delegate.events, ElementsAre("commit https://service.example/mini",
                                            "loaded https://service.example/mini",
                                            "network https://service.example/down"));
+}
+
+TEST_F(WebView2WebViewTest, EachKindOfProcessFailureReachesTheShellAsWhatItMeansForThePage) {
+  struct Case {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, {"gone engine gone"}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, {"gone crashed"}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, {"gone unresponsive"}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, {}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, {}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED, {}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_SANDBOX_HELPER_PROCESS_EXITED, {}},
+      {COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    RecordingDelegate delegate;
+    auto webview = ready(delegate);
+    delegate.events.clear();
+    ASSERT_TRUE(m_engine.process_failed);
+    auto args = fake::make<fake::ProcessFailedArgs>(c.kind);
+    EXPECT_EQ(m_engine.process_failed->Invoke(nullptr, args.get()), S_OK);
+    EXPECT_EQ(delegate.events, c.events);
+    // The backend itself neither reloads nor navigates: the shell decides.
+    EXPECT_TRUE(std::find(m_engine.log.begin(), m_engine.log.end(), L"reload") ==
+                m_engine.log.end());
+  }
 }
 
 TEST_F(WebView2WebViewTest, ShownHtmlIsAboutBlankUntilTheNextDocument) {
