@@ -495,6 +495,31 @@ class SystemInfo {
   virtual Result<std::string> executable_path() const = 0;
 };
 
+// ---- one running copy per user session -----------------------------------------------------
+
+// What a later start of the program asks of the copy that runs.
+enum class InstanceRequest {
+  kShowMain,  // bring the main window forward (a second start)
+  kQuit,      // end as the tray's quit item does (an installer that replaces the program)
+};
+
+// This process's claim to be the one running copy of the program in the user's session. The
+// system holds the claim for the process: it goes when the object goes or when the process ends
+// in any way, so a copy that was killed leaves nothing that blocks the next start.
+class InstanceClaim {
+ public:
+  virtual ~InstanceClaim() = default;
+  // Hands each request of a later start to `receiver` from now until the object goes. The
+  // receiver may be called on any thread and must not block. Once only.
+  virtual Result<void> receive(std::function<void(InstanceRequest)> receiver) = 0;
+};
+
+// Claims the session for this process. A value holding nothing: another copy holds the claim
+// and has been asked to bring its main window forward (this process then ends, status 0).
+// Fails with a text when neither could be done. Each backend defines it once; main thread,
+// before create_platform().
+Result<std::unique_ptr<InstanceClaim>> claim_instance();
+
 // ---- the backend --------------------------------------------------------------------------
 
 // One backend: the event loop, the factories and the system services. Created on the main

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/url.h"
-#include "shell/window_handle.h"
+#include "src/window_forward.h"
 #include "tarnwick/build_settings.h"
 
 namespace tarnwick::app {
@@ -43,23 +43,13 @@ config::WindowEntry mini_window_entry() {
   return entry;
 }
 
-void show_and_focus(shell::AppHandle app, std::string_view label) {
-  auto window = app.get_window(label);
-  if (!window) return;
-  (void)window->show();
-  (void)window->set_focus();
-}
-
 Result<void> open_mini_window(shell::AppHandle app) {
-  if (app.get_window(kMiniWindowLabel)) {
-    show_and_focus(app, kMiniWindowLabel);
-    return success();
-  }
-  return app.create_window(mini_window_entry());
+  return bring_forward(app, mini_window_entry());
 }
 
 bool handle_application_command(shell::AppHandle app, bridge::CommandCall& call) {
-  if (call.command != kOpenMiniWindowCommand) return false;
+  if (call.command != kOpenMiniWindowCommand)
+    return false;
   auto opened = open_mini_window(app);
   if (opened) {
     call.responder.resolve(nullptr);

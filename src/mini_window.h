@@ -20,13 +20,9 @@ inline constexpr std::string_view kOpenMiniWindowCommand = "open_mini_window";
 // address does not parse (it always does for a valid service origin).
 config::WindowEntry mini_window_entry();
 
-// Shows and focuses the mini window when it exists (failures of either are ignored);
-// otherwise builds a new one. Fails with the shell's error text. Main thread.
+// Brings the mini window forward (shown, restored, focused), building a new one when there is
+// none. Fails with the shell's error text. Main thread.
 Result<void> open_mini_window(shell::AppHandle app);
-
-// Shows the window with this label, then asks for focus; does nothing when it does not exist.
-// Failures are ignored, as every caller in the program ignores them. Main thread.
-void show_and_focus(shell::AppHandle app, std::string_view label);
 
 // The application's command handler: takes open_mini_window (whatever arguments it carries) and
 // declines every other name. Main thread.

@@ -7,6 +7,7 @@
 
 #include "config/application_context.h"
 #include "shell/stack_thread.h"
+#include "src/one_copy.h"
 
 namespace tarnwick::app {
 namespace {
@@ -39,6 +40,15 @@ void stop_startup(const std::string& message) {
 }
 
 int run_application(shell::Builder builder, const PlatformFactory& make_platform) {
+  // First, before anything is shown: a copy that already runs takes over this start.
+  auto claim = shell::claim_instance();
+  if (claim && *claim == nullptr)
+    return 0;
+  if (!claim) {
+    std::fprintf(stderr, "tarnwick: cannot tell whether the program already runs: %s\n",
+                 claim.error().c_str());
+  }
+
   config::ApplicationContext context = create_context_on_its_own_thread();
 
   auto platform = make_platform();
@@ -47,8 +57,16 @@ int run_application(shell::Builder builder, const PlatformFactory& make_platform
   auto application = builder.build(std::move(context), **platform);
   if (!application)
     stop_startup("error while running Tarnwick desktop: " + application.error());
+  if (claim) {
+    auto answering = answer_later_starts(**claim, (*application)->handle());
+    if (!answering)
+      std::fprintf(stderr, "tarnwick: later starts go unanswered: %s\n", answering.error().c_str());
+  }
 
   auto exit_status = (*application)->run();
+  // The claim's requests reach the application: it goes first.
+  if (claim)
+    claim->reset();
   if (!exit_status)
     stop_startup(exit_status.error());
   return *exit_status;

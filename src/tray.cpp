@@ -5,6 +5,7 @@
 #include "shell/tray_options.h"
 #include "src/mini_window.h"
 #include "src/startup.h"
+#include "src/window_forward.h"
 
 namespace tarnwick::app {
 namespace {
@@ -31,13 +32,14 @@ Result<void> setup_tray(shell::AppHandle app) {
   options.on_tray_event = on_tray_icon_event;
 
   auto tray = app.create_tray(std::move(options));
-  if (!tray) return tray.take_error();
+  if (!tray)
+    return tray.take_error();
   return success();
 }
 
 void on_tray_menu_item(shell::AppHandle app, std::string_view item_id) {
   if (item_id == kOpenItem) {
-    show_and_focus(app, kMainWindowLabel);
+    (void)bring_main_window_forward(app);
   } else if (item_id == kMiniItem) {
     (void)open_mini_window(app);
   } else if (item_id == kQuitItem) {
@@ -46,7 +48,8 @@ void on_tray_menu_item(shell::AppHandle app, std::string_view item_id) {
 }
 
 void on_tray_icon_event(shell::AppHandle app, const shell::TrayEvent& event) {
-  if (event.kind == shell::TrayEvent::Kind::kClick) show_and_focus(app, kMainWindowLabel);
+  if (event.kind == shell::TrayEvent::Kind::kClick)
+    (void)bring_main_window_forward(app);
 }
 
 }  // namespace tarnwick::app

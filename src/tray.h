@@ -20,11 +20,12 @@ inline constexpr std::string_view kQuitItem = "quit";
 // Main thread.
 Result<void> setup_tray(shell::AppHandle app);
 
-// A menu item was chosen: open shows and focuses main, mini opens the mini window, quit exits
-// with status 0, anything else does nothing. Main thread.
+// A menu item was chosen: open brings the main window forward (made again when it was closed),
+// mini does the same for the mini window, quit exits with status 0, anything else does
+// nothing. Main thread.
 void on_tray_menu_item(shell::AppHandle app, std::string_view item_id);
 
-// A mouse event on the icon: every click (any button, down or up) shows and focuses main;
+// A mouse event on the icon: every click (any button, down or up) brings main forward;
 // double clicks, enter, move and leave are ignored. Main thread.
 void on_tray_icon_event(shell::AppHandle app, const shell::TrayEvent& event);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/gtk/gtk_lost_display.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_tray.h"
 #include "platform/gtk/gtk_webview.h"
@@ -31,9 +32,13 @@ Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create() {
   return std::unique_ptr<GtkPlatform>(new GtkPlatform());
 }
 
-GtkPlatform::GtkPlatform() : m_notifier(m_runtime_folder) {}
+GtkPlatform::GtkPlatform() : m_notifier(m_runtime_folder) {
+  end_cleanly_when_display_is_lost(m_runtime_folder);
+}
 
-GtkPlatform::~GtkPlatform() = default;
+GtkPlatform::~GtkPlatform() {
+  forget_lost_display_folder();
+}
 
 Result<std::unique_ptr<shell::NativeWindow>> GtkPlatform::create_window(
     const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {

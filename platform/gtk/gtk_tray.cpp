@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/gtk/gtk_embedded_icon.h"
+#include "platform/gtk/gtk_indicator_context.h"
 #include "platform/gtk/gtk_menu_builder.h"
 #include "platform/gtk/gtk_runtime_folder.h"
 
@@ -64,6 +65,10 @@ GtkWidget* first_choosable_item(GtkWidget* menu) {
   return found;
 }
 
+// How many indicators a tray makes at most when the library keeps losing its start-up race
+// (see gtk_indicator_context.h); one loss in a row is already rare.
+constexpr unsigned kMostIndicatorsMade = 10;
+
 shell::PhysicalPoint pointer_position() {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
@@ -85,26 +90,64 @@ Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& fold
   auto icon_file = tray->write_icon(spec.icon);
   if (!icon_file)
     return icon_file.take_error();
-  auto folder_path = folder.path();
+  watch_embedded_icons();  // for the library's fallback to an XEmbed tray
+  tray->m_icon_file = *icon_file;
+  tray->m_tooltip = spec.tooltip;
+  tray->m_menu_items = spec.menu;
+  auto made = tray->make_indicator();
+  if (!made)
+    return made.take_error();
+  return tray;
+}
+
+Result<void> GtkNativeTray::make_indicator() {
+  auto folder_path = m_folder.path();
   if (!folder_path)
     return folder_path.take_error();
-  const std::string icon_name = std::filesystem::path(*icon_file).stem().string();
+  const std::string icon_name = std::filesystem::path(m_icon_file).stem().string();
+  m_indicator_context = std::make_unique<IndicatorContext>([this] { make_indicator_again(); });
+  // All of it before the library's bus answer may run: a setter that finds the connection
+  // there before the menu would announce a change for an item with no object path yet.
+  Result<void> made = success();
+  m_indicator_context->start([&] {
+    // A fresh name on the bus each time: an indicator that lost its race is never let go of by
+    // the library, and its objects stay exported under the old name.
+    const std::string bus_name = m_remade == 0 ? m_name : next_tray_name();
+    m_indicator = app_indicator_new_with_path(bus_name.c_str(), icon_name.c_str(),
+                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                              folder_path->c_str());
+    if (m_indicator == nullptr) {
+      made = fail("cannot create the tray icon");
+      return;
+    }
+    made = set_menu(m_menu_items);
+    if (made)
+      made = set_tooltip(m_tooltip);
+    if (made && m_title)
+      made = set_title(m_title);
+    if (made)
+      made = set_visible(m_visible);
+  });
+  return made;
+}
 
-  watch_embedded_icons();  // for the library's fallback to an XEmbed tray
-  tray->m_indicator =
-      app_indicator_new_with_path(tray->m_name.c_str(), icon_name.c_str(),
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder_path->c_str());
-  if (tray->m_indicator == nullptr)
-    return fail("cannot create the tray icon");
-  tray->m_icon_file = *icon_file;
-  auto tooltip = tray->set_tooltip(spec.tooltip);
-  if (!tooltip)
-    return tooltip.take_error();
-  auto menu = tray->set_menu(spec.menu);
-  if (!menu)
-    return menu.take_error();
-  app_indicator_set_status(tray->m_indicator, APP_INDICATOR_STATUS_ACTIVE);
-  return tray;
+void GtkNativeTray::make_indicator_again() {
+  if (++m_remade >= kMostIndicatorsMade) {
+    std::fprintf(stderr, "tarnwick: the tray icon could not be registered with the tray host\n");
+    return;
+  }
+  std::fprintf(stderr,
+               "tarnwick: the tray library lost its start-up race; making the tray icon "
+               "again\n");
+  forget_menu_root();
+  app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
+  g_object_unref(m_indicator);
+  m_indicator = nullptr;
+  m_indicator_context.reset();
+  auto made = make_indicator();
+  if (!made)
+    std::fprintf(stderr, "tarnwick: the tray icon could not be made again: %s\n",
+                 made.error().c_str());
 }
 
 GtkNativeTray::GtkNativeTray(RuntimeFolder& folder, std::string name, shell::TrayDelegate& delegate)
@@ -149,6 +192,7 @@ Result<void> GtkNativeTray::set_tooltip(std::optional<std::string> tooltip) {
 }
 
 Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
+  m_menu_items = items;
   GtkWidget* menu = build_menu(items, MenuChoice{&on_item_chosen, this});
   GtkWidget* secondary_target = first_choosable_item(menu);
 
@@ -169,12 +213,14 @@ Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
 }
 
 Result<void> GtkNativeTray::set_visible(bool visible) {
+  m_visible = visible;
   app_indicator_set_status(m_indicator,
                            visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
   return success();
 }
 
 Result<void> GtkNativeTray::set_title(std::optional<std::string> title) {
+  m_title = title;
   const char* text = title ? title->c_str() : "";
   app_indicator_set_label(m_indicator, text, text);
   return success();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/gtk_indicator_context.h"
 #include "shell/platform.h"
 
 typedef struct _AppIndicator AppIndicator;
@@ -40,6 +41,11 @@ class GtkNativeTray : public shell::NativeTray {
  private:
   GtkNativeTray(RuntimeFolder& folder, std::string name, shell::TrayDelegate& delegate);
 
+  // Makes the indicator from the icon file, tooltip, menu, title and visibility held here.
+  Result<void> make_indicator();
+  // The library lost its start-up race (see gtk_indicator_context.h): the indicator is dropped
+  // and made again.
+  void make_indicator_again();
   // Writes the icon's PNG under a new name (hosts reload an icon only when its name changes).
   Result<std::string> write_icon(const RgbaImage& icon);
   void watch_menu_root();
@@ -62,10 +68,15 @@ class GtkNativeTray : public shell::NativeTray {
   RuntimeFolder& m_folder;
   std::string m_name;  // the backend's own; see next_tray_name()
   shell::TrayDelegate& m_delegate;
+  std::unique_ptr<IndicatorContext> m_indicator_context;  // outlives m_indicator
+  unsigned m_remade = 0;  // indicators made again after a lost start-up race
   AppIndicator* m_indicator = nullptr;
   GtkWidget* m_menu = nullptr;              // holds one reference of ours
   DbusmenuMenuitem* m_menu_root = nullptr;  // holds one reference of ours
   std::optional<std::string> m_tooltip;
+  std::optional<std::string> m_title;
+  bool m_visible = true;
+  std::vector<shell::MenuItemSpec> m_menu_items;  // what m_menu was built from
   std::string m_icon_file;
   unsigned m_icon_serial = 0;
   GtkWidget* m_secondary_target = nullptr;  // an item of m_menu

@@ -5,7 +5,8 @@
 #
 #   run_e2e.sh --build-dir DIR [--artefacts DIR] [--standin-port N] [CASE ...]
 #
-# CASE is a file name under cases/ without ".sh" (default: every case). Each case is a bash
+# CASE is a file name under cases/ without ".sh" (default: every case), or the path of a case
+# file elsewhere (the soak cases under soak/, too slow for the test command). Each case is a bash
 # script run with lib.sh loaded, in a folder of its own under the artefacts folder
 # (default DIR/e2e-artefacts), where it leaves its logs and screenshots. A case passes by
 # exiting 0, is skipped by exiting 77, and fails otherwise. The last line is
@@ -99,7 +100,7 @@ if [[ -n "${inner:-}" ]]; then
         grep -q '^ready' "$case_dir/tray_host.log" && break
         sleep 0.1
       done
-      timeout --kill-after=5 120 bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
+      timeout --kill-after=5 "${E2E_CASE_TIMEOUT:-120}" bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
       status=$?
       kill "$host_pid" 2>/dev/null
       wait "$host_pid" 2>/dev/null
@@ -152,6 +153,10 @@ if [[ -n "${inner:-}" ]]; then
   passed=0 failed=0 skipped=0 index=0
   for name in "${cases[@]}"; do
     file="$here/cases/$name.sh"
+    if [[ $name == */* ]]; then
+      file=$name
+      name=$(basename "$name" .sh)
+    fi
     case_dir="$artefacts/$name"
     private="$run_root/$((++index))"
     mkdir -p "$case_dir"
@@ -164,14 +169,17 @@ if [[ -n "${inner:-}" ]]; then
     started_at=$(date +%s%N)
     run_case "$name" "$file" "$case_dir" "$private"
     status=$?
-    if ((status == 0)) && ! output_is_clean "$case_dir"; then
+    warned=""
+    if ! output_is_clean "$case_dir"; then
       echo "FAIL the program printed GLib/GTK warnings (see above)" >>"$case_dir/case.log"
       status=1
+      warned=1
     fi
-    if ((status != 0 && status != 77)); then
-      # A desktop session on a loaded machine now and then loses a start-up race that is not the
-      # program's (seen: the tray library getting no bus connection). One more try, in fresh
-      # folders; the first log is kept and the retry is said in the summary line.
+    if ((status != 0 && status != 77)) && [[ -z "$warned" ]]; then
+      # A case that depends on the timing of a loaded machine may fail now and then; one more
+      # try, in fresh folders; the first log is kept and the retry is said in the summary line.
+      # A GLib or GTK CRITICAL or WARNING of the program is never retried: it is the program's
+      # fault (such as the tray library once handed no bus connection at start-up).
       mv "$case_dir/case.log" "$case_dir/case.first-try.log"
       for output in "$case_dir"/*.err "$case_dir"/*.out "$case_dir/tray_host.log"; do
         [[ -e $output ]] && mv "$output" "${output%.*}.first-try.${output##*.}"

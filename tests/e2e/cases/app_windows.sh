@@ -51,8 +51,10 @@ close_window "$main"
 expect "main window gone" wait_until 10 window_gone "$MAIN_TITLE"
 expect "running while the mini window is open" still_running "$TARNWICK_PID" 2
 tray click 開啟主視窗
-sleep 1
-expect "the open item does not bring back a closed main window" window_gone "$MAIN_TITLE"
+again=$(find_window "$MAIN_TITLE" 30) || abort "the open item did not make the closed main window again"
+expect "the open item made main again, focused" wait_until 10 bash -c "[[ \$(xdotool getactivewindow) == $again ]]"
+close_window "$again"
+expect "main window gone again" wait_until 10 window_gone "$MAIN_TITLE"
 close_window "$mini"
 wait_exit "$TARNWICK_PID" 15
 expect_eq "ended with 0 after the last window closed" "$EXIT_STATUS" "0"

@@ -1,0 +1,138 @@
+// The win32 backend's one-copy claim. The running copy holds the named mutex
+// "Local\com.tarnwick.desktop.instance" (one per user session) for its whole life and owns a
+// message-only window of the class "com.tarnwick.desktop.instance". A later start finds the
+// mutex taken, finds that window and sends it WM_COPYDATA with dwData 0x54570001 (bring the main
+// window forward); the Windows installer sends it WM_CLOSE (end as the tray's quit item does).
+// Both arrive on the main thread, through its message loop.
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace tarnwick::shell {
+namespace {
+
+constexpr const wchar_t* kMutexName = L"Local\\com.tarnwick.desktop.instance";
+constexpr const wchar_t* kWindowClass = L"com.tarnwick.desktop.instance";
+constexpr ULONG_PTR kShowMainData = 0x54570001;
+// How long a later start waits for the running copy to make its window and to answer.
+constexpr DWORD kWaitForRunningCopyMilliseconds = 10'000;
+
+std::string error_text(const char* what) {
+  return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+}
+
+// Main thread only (its window procedure runs there).
+class Win32InstanceClaim : public InstanceClaim {
+ public:
+  explicit Win32InstanceClaim(HANDLE mutex) : m_mutex(mutex) {}
+  ~Win32InstanceClaim() override {
+    if (m_window != nullptr)
+      DestroyWindow(m_window);
+    CloseHandle(m_mutex);
+  }
+
+  Result<void> make_window() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = &Win32InstanceClaim::window_procedure;
+    window_class.hInstance = instance;
+    window_class.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+      return fail(error_text("cannot register the instance window's class"));
+    m_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                               nullptr);
+    if (m_window == nullptr)
+      return fail(error_text("cannot make the instance window"));
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return success();
+  }
+
+  Result<void> receive(std::function<void(InstanceRequest)> receiver) override {
+    if (m_receiver)
+      return fail("the claim already has a receiver");
+    m_receiver = std::move(receiver);
+    std::vector<InstanceRequest> pending;
+    pending.swap(m_pending);
+    for (InstanceRequest request : pending)
+      m_receiver(request);
+    return success();
+  }
+
+ private:
+  void deliver(InstanceRequest request) {
+    if (m_receiver) {
+      m_receiver(request);
+    } else {
+      m_pending.push_back(request);
+    }
+  }
+
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+    auto* self = reinterpret_cast<Win32InstanceClaim*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      if (data != nullptr && data->dwData == kShowMainData) {
+        self->deliver(InstanceRequest::kShowMain);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    if (self != nullptr && message == WM_CLOSE) {
+      self->deliver(InstanceRequest::kQuit);
+      return 0;  // the window stays until the program ends
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  HANDLE m_mutex;
+  HWND m_window = nullptr;
+  std::function<void(InstanceRequest)> m_receiver;
+  std::vector<InstanceRequest> m_pending;
+};
+
+Result<void> ask_running_copy() {
+  const DWORD started = GetTickCount();
+  HWND window = nullptr;
+  // The running copy may be between taking the mutex and making its window.
+  while ((window = FindWindowExW(HWND_MESSAGE, nullptr, kWindowClass, nullptr)) == nullptr) {
+    if (GetTickCount() - started >= kWaitForRunningCopyMilliseconds)
+      return fail("the running copy has no instance window");
+    Sleep(50);
+  }
+  COPYDATASTRUCT data{};
+  data.dwData = kShowMainData;
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                          kWaitForRunningCopyMilliseconds, &answer) == 0)
+    return fail(error_text("the running copy did not answer"));
+  return success();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<InstanceClaim>> claim_instance() {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+  if (mutex == nullptr)
+    return fail(error_text("cannot make the instance mutex"));
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    auto asked = ask_running_copy();
+    if (!asked)
+      return asked.take_error();
+    return std::unique_ptr<InstanceClaim>();
+  }
+  auto claim = std::make_unique<Win32InstanceClaim>(mutex);
+  auto made = claim->make_window();
+  if (!made)
+    return made.take_error();
+  return std::unique_ptr<InstanceClaim>(std::move(claim));
+}
+
+}  // namespace tarnwick::shell
