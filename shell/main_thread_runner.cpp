@@ -60,10 +60,8 @@ bool MainThreadRunner::start(const std::function<void()>& on_ready) {
   if (m_exit_code)
     return false;
   // Tasks posted before the loop ran may have woken a loop that was not there yet.
-  if (!m_tasks.empty()) {
-    m_wake_pending = false;
-    wake_locked();
-  }
+  m_wake_pending = false;
+  if (!m_tasks.empty()) wake_locked();
   return true;
 }
 
@@ -82,7 +80,9 @@ MainThreadRunner::Drained MainThreadRunner::run_tasks(const std::function<bool()
       break;
   }
   std::lock_guard lock(m_mutex);
-  return m_exit_code ? Drained::kExiting : Drained::kIdle;
+  // A late wake-up after the stop (in a dialog's loop shown after run()) asks nothing: the
+  // toolkit's loop already ended, and quitting again would close that dialog.
+  return m_exit_code && !m_stopped ? Drained::kExiting : Drained::kIdle;
 }
 
 std::size_t MainThreadRunner::run_until_idle() {

@@ -57,7 +57,7 @@ class MainThreadRunner {
   };
   // Runs queued tasks in order until the queue is empty, an exit is requested, or `yield`
   // (when given) says the toolkit has its own events waiting. Main thread; may be entered again
-  // from inside a task that opens a modal loop.
+  // from inside a task that opens a modal loop. Once stopped, runs nothing and answers kIdle.
   Drained run_tasks(const std::function<bool()>& yield = nullptr);
 
   // Runs queued tasks, and the tasks they queue, until none is left, whatever exit was

@@ -69,8 +69,8 @@ TEST(MainThreadRunner, RunsReadyFirstThenTasksInPostedOrderFromAnyThread) {
     toolkit.runner.post([&] { order.push_back("posted by ready"); });
   });
   EXPECT_EQ(order, (std::vector<std::string>{"ready", "posted before run", "from another thread",
-                                             "first task", "last task", "posted by a task",
-                                             "posted by ready"}));
+                                             "first task", "last task", "posted by ready",
+                                             "posted by a task"}));
 }
 
 TEST(MainThreadRunner, FirstExitWinsAndStopsAfterTheRunningTask) {
@@ -105,6 +105,9 @@ TEST(MainThreadRunner, TakesNothingOnceStopped) {
   EXPECT_FALSE(toolkit.runner.request_exit(3));
   EXPECT_EQ(toolkit.runner.run_until_idle(), 0u);
   EXPECT_EQ(toolkit.runner.exit_code(), 0);
+  // A wake-up that arrives late, in a dialog shown after the loop ended, must not end that
+  // dialog's loop too.
+  EXPECT_EQ(toolkit.runner.run_tasks(), MainThreadRunner::Drained::kIdle);
 }
 
 TEST(MainThreadRunner, ExitAskedBeforeTheLoopRunsEndsItRightAfterReady) {
