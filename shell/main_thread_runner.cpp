@@ -61,7 +61,8 @@ bool MainThreadRunner::start(const std::function<void()>& on_ready) {
     return false;
   // Tasks posted before the loop ran may have woken a loop that was not there yet.
   m_wake_pending = false;
-  if (!m_tasks.empty()) wake_locked();
+  if (!m_tasks.empty())
+    wake_locked();
   return true;
 }
 
