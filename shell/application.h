@@ -26,6 +26,7 @@
 #include "shell/platform.h"
 #include "shell/resource_table.h"
 #include "shell/service_module.h"
+#include "shell/thread_checked_platform.h"
 #include "shell/tray_options.h"
 #include "shell/worker_pool.h"
 
@@ -149,7 +150,8 @@ class Application : public bridge::BridgeHost {
   WindowRecord* find_record(std::string_view label) const;
 
   config::ApplicationContext m_context;
-  Platform& m_platform;
+  ThreadCheckedPlatform m_checked_platform;  // the backend, behind the thread checks
+  Platform& m_platform;                      // the checked platform
   const std::string m_invoke_key;
   const std::string m_os_name;
   CommandHandler m_command_handler;

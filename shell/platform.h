@@ -9,7 +9,8 @@
 // main-thread only unless its comment says otherwise; the exceptions are EventLoop::post(),
 // EventLoop::request_exit(), EventLoop::is_main_thread(), Notifier, Launcher and SystemInfo,
 // which any thread may call. Backends call every delegate on the main thread, from the event
-// loop, one notification at a time, in the order the toolkit reported them.
+// loop, one notification at a time, in the order the toolkit reported them. Debug builds check
+// these rules at every call across this seam (shell/thread_checked_platform.h).
 //
 // Units. Sizes and positions handed to a backend at creation (WindowSpec) are logical pixels;
 // everything a backend reports back (queries and notifications) is in physical pixels.
@@ -110,13 +111,22 @@ struct MenuItemSpec {
 
 // ---- event loop ---------------------------------------------------------------------------
 
-// The main thread's loop. One per process.
+// The main thread's loop. One per process. Every backend builds it on the shell's task runner
+// (shell/main_thread_runner.h), so the rules below hold alike on each; docs/threads.md has them
+// in full. The backend names its main thread once, when it builds the loop, before any worker
+// starts.
+//
+// Modal loops: a task may open one (a popup menu or a task dialog on Windows, a nested main loop
+// on Linux). Tasks keep their order through it: while it is open, the tasks queued behind the
+// modal task run from inside it, then those posted meanwhile, one at a time; the modal task goes
+// on after its loop closes.
 class EventLoop {
  public:
   virtual ~EventLoop() = default;
 
-  // Runs the loop on the calling thread, which becomes the main thread, until request_exit().
-  // Calls `on_ready` once, on this thread, when the loop runs and before any posted task.
+  // Runs the loop on the main thread until request_exit(). Calls `on_ready` once, on this
+  // thread, when the loop runs and before any posted task; tasks then run one at a time, in
+  // the order they were posted.
   // Tasks still queued when the loop stops are destroyed unrun before run() returns. Returns
   // the code given to request_exit().
   virtual int run(std::function<void()> on_ready) = 0;

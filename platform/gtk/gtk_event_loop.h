@@ -1,24 +1,23 @@
-// The gtk backend's event loop: a GLib main loop on the thread that calls run(). Tasks posted
-// from any thread wait in one queue that a single idle source drains on the main thread, so
-// they run in the order they were posted. SIGTERM, SIGINT and SIGHUP are watched through the
-// loop (GLib's signal source: the signal handler only wakes the loop) once a stop-request
-// handler is set.
+// The gtk backend's event loop: a GLib main loop on the main thread that wakes the shell's task
+// runner (shell/main_thread_runner.h) from an idle source. The runner keeps the queue, the order
+// and the exit; this class only runs the GLib loop, wakes it, and quits it. SIGTERM, SIGINT and
+// SIGHUP are watched through the loop (GLib's signal source: the signal handler only wakes the
+// loop) once a stop-request handler is set.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <memory>
 #include <vector>
 
+#include "shell/main_thread_runner.h"
 #include "shell/platform.h"
 
 typedef struct _GMainLoop GMainLoop;
 
 namespace tarnwick::gtk {
 
-// run() on the main thread; post(), request_exit() and is_main_thread() on any thread.
+// Built on the main thread, which it names as such at once (before any worker starts). run()
+// on the main thread; post(), request_exit() and is_main_thread() on any thread.
 class GtkEventLoop : public shell::EventLoop {
  public:
   GtkEventLoop();
@@ -33,26 +32,23 @@ class GtkEventLoop : public shell::EventLoop {
   void set_stop_request_handler(std::function<void()> handler) override;
 
  private:
+  // What a wake-up's idle source holds: the loop while it lives (cleared by the destructor, on
+  // the main thread, where the idle source also runs).
+  struct Anchor {
+    GtkEventLoop* loop = nullptr;
+  };
+
   static int stop_signal_callback(void* self);
+  // Adds an idle source that lets the runner run tasks. Any thread.
+  void wake();
+  static int wake_callback(void* anchor);
+  static void release_anchor(void* anchor);
 
-  // Schedules the drain on the main context when none is pending. Caller holds m_mutex.
-  void schedule_drain_locked();
-  // Runs the queued tasks, one at a time, until the queue is empty or an exit was requested.
-  void drain();
-  static int drain_callback(void* self);
-  static int ready_callback(void* self);
-
-  mutable std::mutex m_mutex;
-  std::deque<std::function<void()>> m_tasks;
-  std::thread::id m_main_thread;
-  GMainLoop* m_loop = nullptr;
-  std::function<void()> m_on_ready;
+  std::shared_ptr<Anchor> m_anchor = std::make_shared<Anchor>();
+  shell::MainThreadRunner m_runner;
+  GMainLoop* m_loop = nullptr;                   // main thread only
   std::function<void()> m_stop_request_handler;  // main thread only
   std::vector<unsigned> m_signal_sources;        // main thread only
-  std::optional<int> m_exit_code;
-  bool m_ready = false;          // on_ready has run: tasks may run
-  bool m_drain_pending = false;  // an idle source will drain the queue
-  bool m_stopped = false;        // run() has returned: no more tasks
 };
 
 }  // namespace tarnwick::gtk

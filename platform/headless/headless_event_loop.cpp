@@ -4,64 +4,44 @@
 
 namespace tarnwick::headless {
 
-HeadlessEventLoop::HeadlessEventLoop() : m_main_thread(std::this_thread::get_id()) {}
+HeadlessEventLoop::HeadlessEventLoop()
+    : m_runner([this] {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+        m_wake.notify_all();
+      }) {
+  m_runner.bind_main_thread();
+}
 
 int HeadlessEventLoop::run(std::function<void()> on_ready) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_stopped) return m_exit_code.value_or(0);
-    m_main_thread = std::this_thread::get_id();
-  }
-  if (on_ready) on_ready();
-  int code = kStalledExitCode;
-  while (true) {
+  if (m_runner.start(on_ready)) {
+    std::chrono::milliseconds stall_timeout;
     {
       std::lock_guard lock(m_mutex);
-      if (m_exit_code) {
-        code = *m_exit_code;
+      stall_timeout = m_stall_timeout;
+    }
+    while (true) {
+      if (!wait_for_wake(stall_timeout)) {
+        m_runner.request_exit(kStalledExitCode);  // kept only when nothing asked before
         break;
       }
+      if (m_runner.run_tasks() == shell::MainThreadRunner::Drained::kExiting)
+        break;
     }
-    auto task = take_task(m_stall_timeout);
-    if (!task) {
-      std::lock_guard lock(m_mutex);
-      if (m_exit_code) {
-        code = *m_exit_code;
-      } else {
-        m_exit_code = kStalledExitCode;
-      }
-      break;
-    }
-    (*task)();
   }
-  discard_queue();
-  return code;
+  return m_runner.finish();
 }
 
 bool HeadlessEventLoop::post(std::function<void()> task) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (!m_stopped) {
-      m_tasks.push_back(std::move(task));
-      m_wake.notify_all();
-      return true;
-    }
-  }
-  task = nullptr;  // destroyed unrun, outside the lock
-  return false;
+  return m_runner.post(std::move(task));
 }
 
 bool HeadlessEventLoop::request_exit(int exit_code) {
-  std::lock_guard lock(m_mutex);
-  if (m_stopped) return false;
-  if (!m_exit_code) m_exit_code = exit_code;
-  m_wake.notify_all();
-  return true;
+  return m_runner.request_exit(exit_code);
 }
 
 bool HeadlessEventLoop::is_main_thread() const {
-  std::lock_guard lock(m_mutex);
-  return std::this_thread::get_id() == m_main_thread;
+  return m_runner.is_main_thread();
 }
 
 void HeadlessEventLoop::set_stop_request_handler(std::function<void()> handler) {
@@ -77,31 +57,25 @@ bool HeadlessEventLoop::deliver_stop_request() {
   }
   if (!handler)
     return false;
-  return post(std::move(handler));
+  return m_runner.post(std::move(handler));
 }
 
 std::size_t HeadlessEventLoop::run_until_idle() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_main_thread = std::this_thread::get_id();
-  }
-  std::size_t count = 0;
-  while (auto task = take_task(std::nullopt)) {
-    (*task)();
-    ++count;
-  }
-  return count;
+  return m_runner.run_until_idle();
 }
 
 std::size_t HeadlessEventLoop::run_when_ready(std::chrono::milliseconds timeout) {
-  {
-    std::lock_guard lock(m_mutex);
-    m_main_thread = std::this_thread::get_id();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!m_runner.exit_code()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0 || !wait_for_wake(left))
+      return 0;
+    // A wake-up may be left from tasks that already ran: wait on when it finds none.
+    if (const std::size_t ran = m_runner.run_until_idle(); ran > 0)
+      return ran;
   }
-  auto first = take_task(timeout);
-  if (!first) return 0;
-  (*first)();
-  return 1 + run_until_idle();
+  return 0;
 }
 
 void HeadlessEventLoop::set_stall_timeout(std::chrono::milliseconds timeout) {
@@ -110,37 +84,19 @@ void HeadlessEventLoop::set_stall_timeout(std::chrono::milliseconds timeout) {
 }
 
 bool HeadlessEventLoop::stopped() const {
-  std::lock_guard lock(m_mutex);
-  return m_stopped;
+  return m_runner.stopped();
 }
 
 std::optional<int> HeadlessEventLoop::requested_exit_code() const {
-  std::lock_guard lock(m_mutex);
-  return m_exit_code;
+  return m_runner.exit_code();
 }
 
-std::optional<std::function<void()>> HeadlessEventLoop::take_task(
-    std::optional<std::chrono::milliseconds> wait) {
+bool HeadlessEventLoop::wait_for_wake(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
-  if (m_stopped) return std::nullopt;
-  if (wait) {
-    m_wake.wait_for(lock, *wait, [this] { return !m_tasks.empty() || m_exit_code; });
-  }
-  if (m_tasks.empty()) return std::nullopt;
-  if (wait && m_exit_code) return std::nullopt;
-  auto task = std::move(m_tasks.front());
-  m_tasks.pop_front();
-  return task;
-}
-
-void HeadlessEventLoop::discard_queue() {
-  std::deque<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopped = true;
-    dropped.swap(m_tasks);
-  }
-  // Destroyed here, unrun and outside the lock, so their destructors may call post().
+  if (!m_wake.wait_for(lock, timeout, [this] { return m_woken; }))
+    return false;
+  m_woken = false;
+  return true;
 }
 
 }  // namespace tarnwick::headless

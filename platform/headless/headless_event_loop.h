@@ -1,22 +1,22 @@
-// The headless backend's event loop: a queue of tasks run on the thread that calls run() or
-// run_until_idle(). Tests drive it either way.
+// The headless backend's event loop: the shell's task runner (shell/main_thread_runner.h) on
+// the thread that calls run() or run_until_idle(), woken through a condition variable. Tests
+// drive it either way.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
+#include "shell/main_thread_runner.h"
 #include "shell/platform.h"
 
 namespace tarnwick::headless {
 
-// post(), request_exit() and is_main_thread() may be called from any thread; run() and
-// run_until_idle() from one thread at a time, which becomes the main thread (until then the
-// thread that built the loop is).
+// post(), request_exit() and is_main_thread() may be called from any thread; run(),
+// run_until_idle() and run_when_ready() from the main thread: the thread that built the loop.
 class HeadlessEventLoop : public shell::EventLoop {
  public:
   // What run() returns when no task and no exit request arrived within the stall timeout, so
@@ -49,18 +49,15 @@ class HeadlessEventLoop : public shell::EventLoop {
   std::optional<int> requested_exit_code() const;
 
  private:
-  // Waits up to `wait` for a task when given; with no wait, only takes a queued one.
-  std::optional<std::function<void()>> take_task(std::optional<std::chrono::milliseconds> wait);
-  void discard_queue();
+  // Waits up to `timeout` for a wake-up from the runner and consumes it; false when none came.
+  bool wait_for_wake(std::chrono::milliseconds timeout);
 
-  mutable std::mutex m_mutex;
+  mutable std::mutex m_mutex;  // guards the three below; taken inside the runner's lock
   std::condition_variable m_wake;
-  std::deque<std::function<void()>> m_tasks;
+  bool m_woken = false;
   std::function<void()> m_stop_request_handler;
-  std::optional<int> m_exit_code;
-  bool m_stopped = false;
-  std::thread::id m_main_thread;
   std::chrono::milliseconds m_stall_timeout{5000};
+  shell::MainThreadRunner m_runner;
 };
 
 }  // namespace tarnwick::headless

@@ -9,7 +9,6 @@ namespace tarnwick::win32 {
 namespace {
 
 constexpr UINT kRunTasksMessage = WM_APP + 1;
-constexpr UINT kExitMessage = WM_APP + 2;
 constexpr wchar_t kWindowClass[] = L"TarnwickEventLoop";
 
 // The loop that the system's requests to end reach; one per process.
@@ -17,7 +16,13 @@ std::atomic<Win32EventLoop*> g_stop_loop{nullptr};
 
 }  // namespace
 
-Win32EventLoop::Win32EventLoop() : m_main_thread(GetCurrentThreadId()) {}
+Win32EventLoop::Win32EventLoop()
+    : m_runner([this] {
+        if (m_window != nullptr)
+          PostMessageW(m_window, kRunTasksMessage, 0, 0);
+      }) {
+  m_runner.bind_main_thread();
+}
 
 Win32EventLoop::~Win32EventLoop() {
   Win32EventLoop* self = this;
@@ -43,77 +48,37 @@ Result<void> Win32EventLoop::initialise() {
     return fail("cannot create the event loop's window: " + last_error_text());
   }
   SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  m_main_thread = GetCurrentThreadId();
   return success();
 }
 
 int Win32EventLoop::run(std::function<void()> on_ready) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_stopped)
-      return m_exit_code.value_or(0);
-  }
-  m_main_thread = GetCurrentThreadId();
-  if (on_ready)
-    on_ready();
-  // Tasks posted before run() or by on_ready wait for their wake-up message below.
-  {
-    std::lock_guard lock(m_mutex);
-    if (!m_tasks.empty() && !m_wake_pending && m_window != nullptr) {
-      m_wake_pending = PostMessageW(m_window, kRunTasksMessage, 0, 0) != 0;
+  if (m_window != nullptr && m_runner.start(on_ready)) {
+    MSG message;
+    while (true) {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0 || got == -1)
+        break;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
     }
   }
-  int code = 0;
-  MSG message;
-  while (true) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0 || got == -1)
-      break;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  std::deque<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopped = true;
-    if (!m_exit_code)
-      m_exit_code = 0;
-    code = *m_exit_code;
-    dropped.swap(m_tasks);
-  }
-  // Destroyed here, unrun and outside the lock, so their destructors may call post().
-  dropped.clear();
-  return code;
+  return m_runner.finish();
 }
 
 bool Win32EventLoop::post(std::function<void()> task) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (!m_stopped && m_window != nullptr) {
-      m_tasks.push_back(std::move(task));
-      if (!m_wake_pending)
-        m_wake_pending = PostMessageW(m_window, kRunTasksMessage, 0, 0) != 0;
-      return true;
-    }
-  }
-  task = nullptr;  // destroyed unrun, outside the lock
-  return false;
+  if (m_window == nullptr)
+    return false;  // destroys the task unrun
+  return m_runner.post(std::move(task));
 }
 
 bool Win32EventLoop::request_exit(int exit_code) {
-  std::lock_guard lock(m_mutex);
-  if (m_stopped || m_window == nullptr)
+  if (m_window == nullptr)
     return false;
-  if (m_exit_code)
-    return true;  // the first request wins
-  m_exit_code = exit_code;
-  // WM_QUIT belongs to the main thread's queue: it is raised there.
-  PostMessageW(m_window, kExitMessage, 0, 0);
-  return true;
+  return m_runner.request_exit(exit_code);
 }
 
 bool Win32EventLoop::is_main_thread() const {
-  return GetCurrentThreadId() == m_main_thread;
+  return m_runner.is_main_thread();
 }
 
 void Win32EventLoop::set_stop_request_handler(std::function<void()> handler) {
@@ -124,9 +89,10 @@ void Win32EventLoop::set_stop_request_handler(std::function<void()> handler) {
 }
 
 void Win32EventLoop::request_stop() {
+  // The handler is read on the main thread, as a task in order with the others.
   post([this] {
-    if (m_stop_request_handler)
-      m_stop_request_handler();
+    if (std::function<void()> handler = m_stop_request_handler)
+      handler();
   });
 }
 
@@ -149,40 +115,17 @@ BOOL WINAPI Win32EventLoop::console_control(DWORD control_type) {
   }
 }
 
-void Win32EventLoop::run_queued_tasks() {
-  std::deque<std::function<void()>> batch;
-  {
-    std::lock_guard lock(m_mutex);
-    m_wake_pending = false;
-    batch.swap(m_tasks);
-  }
-  while (!batch.empty()) {
-    {
-      std::lock_guard lock(m_mutex);
-      if (m_exit_code) {
-        // Stop after the task that ran: the rest wait, unrun, for the end of run().
-        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
-          m_tasks.push_front(std::move(*it));
-        return;
-      }
-    }
-    auto task = std::move(batch.front());
-    batch.pop_front();
-    task();
-  }
-}
-
 LRESULT CALLBACK Win32EventLoop::window_procedure(HWND window, UINT message, WPARAM wparam,
                                                   LPARAM lparam) {
   auto* loop = reinterpret_cast<Win32EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (loop != nullptr) {
     if (message == kRunTasksMessage) {
-      loop->run_queued_tasks();
-      return 0;
-    }
-    if (message == kExitMessage) {
-      std::lock_guard lock(loop->m_mutex);
-      PostQuitMessage(loop->m_exit_code.value_or(0));
+      // Also from inside a modal loop: the runner goes on with the queue in order.
+      if (loop->m_runner.run_tasks() == shell::MainThreadRunner::Drained::kExiting) {
+        // WM_QUIT belongs to the main thread's queue; a modal loop that sees it closes and
+        // leaves it for the loop in run(). The code comes from the runner.
+        PostQuitMessage(0);
+      }
       return 0;
     }
   }

@@ -1,22 +1,23 @@
 // The win32 backend's event loop: the thread's message loop, with a message-only window that
-// receives the tasks other threads post. Posting to a window (not PostThreadMessage) matters:
-// modal loops (moving or sizing a window, menus, task dialogs) dispatch window messages but drop
-// thread messages, so tasks posted meanwhile still run.
+// wakes the shell's task runner (shell/main_thread_runner.h). The runner keeps the queue, the
+// order and the exit; this class only runs the message loop, wakes it and quits it. Waking a
+// window (not PostThreadMessage) matters: modal loops (moving or sizing a window, menus, task
+// dialogs) dispatch window messages but drop thread messages, so the queue goes on, in order,
+// from inside them (the runner's rule for modal loops).
 #pragma once
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <optional>
 
+#include "shell/main_thread_runner.h"
 #include "shell/platform.h"
 
 namespace tarnwick::win32 {
 
-// Created on the main thread (it owns the message-only window there). post(), request_exit()
-// and is_main_thread() may be called from any thread; run() only on the creating thread.
+// Created on the main thread, which it names as such at once (before any worker starts); it
+// owns the message-only window there. post(), request_exit() and is_main_thread() may be called
+// from any thread; run() only on the creating thread.
 class Win32EventLoop : public shell::EventLoop {
  public:
   Win32EventLoop();
@@ -42,15 +43,9 @@ class Win32EventLoop : public shell::EventLoop {
  private:
   static BOOL WINAPI console_control(DWORD control_type);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void run_queued_tasks();
 
-  HWND m_window = nullptr;
-  DWORD m_main_thread = 0;
-  mutable std::mutex m_mutex;
-  std::deque<std::function<void()>> m_tasks;
-  bool m_wake_pending = false;  // a wake-up message is on its way
-  bool m_stopped = false;
-  std::optional<int> m_exit_code;
+  HWND m_window = nullptr;  // set by initialise(), before any other thread knows the loop
+  shell::MainThreadRunner m_runner;
   std::function<void()> m_stop_request_handler;  // main thread
 };
 

@@ -338,8 +338,9 @@ void WebView2WebView::creation_finished(Result<void> outcome) {
 
 namespace {
 
-// The shell's one-shot answer to one request. Whichever thread drops the last copy unanswered,
-// the request gets the made-up failure on the main thread.
+// The shell's one-shot answer to one request. The shell answers on the main thread (it hops
+// there itself), so the answer is handed over at once. Whichever thread drops the last copy
+// unanswered, the request gets the made-up failure on the main thread.
 class RequestResponder {
  public:
   RequestResponder(WebView2Context& context, std::weak_ptr<int> alive,
@@ -352,9 +353,10 @@ class RequestResponder {
       hand_over(std::nullopt);
   }
 
+  // Main thread.
   void answer(bridge::EndpointResponse response) {
-    if (!m_answered.exchange(true))
-      hand_over(std::move(response));
+    if (!m_answered.exchange(true) && !m_alive.expired())
+      m_finish(response);
   }
 
  private:

@@ -230,6 +230,9 @@ TEST_F(WebView2WebViewTest, EndpointRequestReachesTheShellAndItsAnswerTheRuntime
   response.headers.set("Tarnwick-Status", "ok");
   response.body = {0x00, 0xFF, 0x10};
   received.respond(response);
+  // The shell answers on the main thread: the runtime has the answer at once, with no second
+  // trip through the event loop.
+  EXPECT_EQ(args->deferral->completed, 1);
   received.respond(response);  // a second answer is dropped
   settle();
 

@@ -1,0 +1,41 @@
+// The shell's checking layer around a backend: every call the shell makes into a native
+// window, web view, tray icon or the platform's factories, and every delegate call the backend
+// makes into the shell, checks in debug builds that it happens on the main thread (see
+// shell/thread_check.h), as do the answers the shell hands back for page requests. The
+// application talks to the backend only through it, so a headless test catches a wrong-thread
+// call however it is made. Otherwise it forwards everything unchanged.
+#pragma once
+
+#include <memory>
+
+#include "shell/platform.h"
+#include "shell/thread_check.h"
+
+namespace tarnwick::shell {
+
+// Main thread, like the platform it wraps; the event loop, notifier, launcher and system info
+// are handed out as they are (any thread). `inner` must outlive it.
+class ThreadCheckedPlatform : public Platform {
+ public:
+  explicit ThreadCheckedPlatform(Platform& inner);
+
+  EventLoop& event_loop() override { return m_inner.event_loop(); }
+  Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec,
+                                                      WindowDelegate& delegate) override;
+  // `window` is one this layer made.
+  Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
+                                                        const WebViewSpec& spec,
+                                                        WebViewDelegate& delegate) override;
+  Result<std::unique_ptr<NativeTray>> create_tray(const TraySpec& spec,
+                                                  TrayDelegate& delegate) override;
+  Notifier& notifier() override { return m_inner.notifier(); }
+  Launcher& launcher() override { return m_inner.launcher(); }
+  SystemInfo& system_info() override { return m_inner.system_info(); }
+  bool offers_message_replies() const override { return m_inner.offers_message_replies(); }
+
+ private:
+  Platform& m_inner;
+  MainThreadChecker m_checker;
+};
+
+}  // namespace tarnwick::shell
