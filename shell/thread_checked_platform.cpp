@@ -112,6 +112,10 @@ class CheckedWebViewDelegate : public WebViewDelegate {
     check("WebViewDelegate::on_creation_finished");
     m_inner.on_creation_finished(std::move(outcome));
   }
+  void on_process_gone(ProcessGoneReason reason) override {
+    check("WebViewDelegate::on_process_gone");
+    m_inner.on_process_gone(reason);
+  }
 
  private:
   void check(std::string_view call) const { TARNWICK_ASSERT_MAIN_THREAD(m_checker, call); }
