@@ -26,22 +26,31 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TARNW
 set(ASIO_INCLUDE_DIR ${TARNWICK_SHIM_INCLUDE_DIR})
 
 # --- ICU: the system's icu.dll (Windows 10 1903 and later) ------------------------------------
-# icu.dll exports ICU's C API under unversioned names and no C++ API. The import library is made
-# from cmake/windows/icu.def, which lists exactly the functions the program calls.
+# icu.dll exports ICU's C API under unversioned names and no C++ API. The executable does not
+# import it: platform/win32/system_icu.cpp loads it from the system folder while the program
+# starts and jumps through a pointer for each function of cmake/windows/icu.def, the list of
+# exactly the functions the program calls (a function missing there fails the link). Where
+# icu.dll is missing, the program can then say which Windows it needs.
 set(TARNWICK_ICU_DEF ${PROJECT_SOURCE_DIR}/cmake/windows/icu.def)
-set(TARNWICK_ICU_IMPORT_LIB ${CMAKE_BINARY_DIR}/icu-import/libicu.dll.a)
-add_custom_command(
-  OUTPUT ${TARNWICK_ICU_IMPORT_LIB}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icu-import
-  COMMAND ${CMAKE_DLLTOOL} --input-def ${TARNWICK_ICU_DEF} --dllname icu.dll
-          --output-lib ${TARNWICK_ICU_IMPORT_LIB}
-  DEPENDS ${TARNWICK_ICU_DEF}
-  COMMENT "Making the import library of icu.dll"
-  VERBATIM)
-add_custom_target(tarnwick_icu_import_lib DEPENDS ${TARNWICK_ICU_IMPORT_LIB})
-add_library(tarnwick_icu INTERFACE)
-add_dependencies(tarnwick_icu tarnwick_icu_import_lib)
-target_link_libraries(tarnwick_icu INTERFACE ${TARNWICK_ICU_IMPORT_LIB})
+file(STRINGS ${TARNWICK_ICU_DEF} icu_def_lines)
+set(icu_functions "")
+set(icu_in_exports FALSE)
+foreach(line IN LISTS icu_def_lines)
+  if(line STREQUAL "EXPORTS")
+    set(icu_in_exports TRUE)
+  elseif(icu_in_exports AND line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    string(APPEND icu_functions "TARNWICK_ICU_FUNCTION(${line})\n")
+  endif()
+endforeach()
+set(TARNWICK_ICU_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/system_icu)
+file(CONFIGURE OUTPUT ${TARNWICK_ICU_GENERATED_DIR}/system_icu_functions.inc
+     CONTENT "${icu_functions}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARNWICK_ICU_DEF})
+add_library(tarnwick_icu STATIC ${PROJECT_SOURCE_DIR}/platform/win32/system_icu.cpp)
+target_include_directories(tarnwick_icu PRIVATE ${PROJECT_SOURCE_DIR} ${TARNWICK_ICU_GENERATED_DIR})
+target_compile_definitions(tarnwick_icu PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                           _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+target_link_libraries(tarnwick_icu PRIVATE tarnwick_warnings)
 target_include_directories(tarnwick_icu SYSTEM INTERFACE ${TARNWICK_SHIM_INCLUDE_DIR})
 # Unversioned names, and the headers' C API only.
 target_compile_definitions(tarnwick_icu INTERFACE U_DISABLE_RENAMING=1 U_SHOW_CPLUSPLUS_API=0)

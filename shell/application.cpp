@@ -427,6 +427,10 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
       });
   record->webview_router = std::make_unique<WebViewRouter>(label, *this);
 
+  // Without a web view engine the window would stay empty: nothing is shown.
+  auto engine = m_platform.check_webview_engine();
+  if (!engine) return engine;
+
   WindowSpec window_spec = window_spec_from_entry(entry);
   if (const auto& icon = m_context.default_window_icon()) {
     window_spec.icon = *icon;

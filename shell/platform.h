@@ -548,6 +548,10 @@ class Platform {
   // Builds a tray icon and shows it; the delegate must outlive it. Main thread.
   virtual Result<std::unique_ptr<NativeTray>> create_tray(const TraySpec& spec,
                                                           TrayDelegate& delegate) = 0;
+  // Whether web views can be made at all, asked before each window is built: a backend whose
+  // web view engine can be missing says so here (to the user too, as create_webview would), so
+  // that no empty window is shown first. Main thread.
+  virtual Result<void> check_webview_engine() { return success(); }
   virtual Notifier& notifier() = 0;
   virtual Launcher& launcher() = 0;
   virtual SystemInfo& system_info() = 0;
@@ -559,6 +563,11 @@ class Platform {
 
 // The backend this build links. Each backend defines it once; main thread.
 Result<std::unique_ptr<Platform>> create_platform();
+
+// Makes sure the system offers what the backend needs and an older system may lack (on Windows
+// icu.dll), before anything else of the program runs; the failure says which system is needed.
+// Each backend defines it once; main thread, first thing in main.
+Result<void> check_system_requirements();
 
 // Shows a start-up failure that ends the program (status 101) to the user, and returns once the
 // user has closed it: a task dialog titled "Error" on Windows (a GUI program: nobody reads its

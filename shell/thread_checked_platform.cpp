@@ -379,4 +379,9 @@ Result<std::unique_ptr<NativeTray>> ThreadCheckedPlatform::create_tray(const Tra
   return std::unique_ptr<NativeTray>(std::move(checked));
 }
 
+Result<void> ThreadCheckedPlatform::check_webview_engine() {
+  TARNWICK_ASSERT_MAIN_THREAD(m_checker, "Platform::check_webview_engine");
+  return m_inner.check_webview_engine();
+}
+
 }  // namespace tarnwick::shell

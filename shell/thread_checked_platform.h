@@ -32,6 +32,7 @@ class ThreadCheckedPlatform : public Platform {
   Launcher& launcher() override { return m_inner.launcher(); }
   SystemInfo& system_info() override { return m_inner.system_info(); }
   bool offers_message_replies() const override { return m_inner.offers_message_replies(); }
+  Result<void> check_webview_engine() override;
 
  private:
   Platform& m_inner;

@@ -20,6 +20,8 @@ namespace {
 int start() {
   using namespace tarnwick;
 
+  if (auto system = shell::check_system_requirements(); !system)
+    app::stop_startup("Tarnwick desktop cannot start: " + system.error());
   shell::Builder builder;
   for (auto& service : app::create_services())
     builder.add_service(std::move(service));

@@ -22,6 +22,11 @@ HeadlessPlatform::HeadlessPlatform() {
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
+Result<void> HeadlessPlatform::check_webview_engine() {
+  if (m_engine_failure) return fail(*m_engine_failure);
+  return success();
+}
+
 Result<std::unique_ptr<shell::NativeWindow>> HeadlessPlatform::create_window(
     const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
   if (m_window_failure) {

@@ -41,6 +41,7 @@ class HeadlessPlatform : public shell::Platform {
   shell::Launcher& launcher() override { return m_launcher; }
   shell::SystemInfo& system_info() override { return m_system_info; }
   bool offers_message_replies() const override { return m_message_replies; }
+  Result<void> check_webview_engine() override;
 
   // ---- for tests ----
   HeadlessEventLoop& loop() { return m_loop; }
@@ -70,6 +71,8 @@ class HeadlessPlatform : public shell::Platform {
   void fail_next_window(std::string error_text) { m_window_failure = std::move(error_text); }
   void fail_next_webview(std::string error_text) { m_webview_failure = std::move(error_text); }
   void fail_next_tray(std::string error_text) { m_tray_failure = std::move(error_text); }
+  // Every later engine check fails with the text, as without an installed engine.
+  void remove_webview_engine(std::string error_text) { m_engine_failure = std::move(error_text); }
   // The next web view is returned not ready; the test ends its creation with
   // HeadlessWebView::finish_creation() (once).
   void defer_next_webview() { m_defer_webview = true; }
@@ -106,6 +109,7 @@ class HeadlessPlatform : public shell::Platform {
   std::optional<std::string> m_window_failure;
   std::optional<std::string> m_webview_failure;
   std::optional<std::string> m_tray_failure;
+  std::optional<std::string> m_engine_failure;
   bool m_defer_webview = false;
   bool m_message_replies = false;
 };

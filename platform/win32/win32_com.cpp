@@ -3,31 +3,15 @@
 #include <objbase.h>
 
 namespace tarnwick::win32 {
-namespace {
 
-// One per thread; uninitialises at the thread's end what it initialised.
-class ComApartment {
- public:
-  ComApartment() {
-    const HRESULT result =
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    m_initialised = result == S_OK || result == S_FALSE;
-  }
-  ~ComApartment() {
-    if (m_initialised)
-      CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
+ComApartmentScope::ComApartmentScope() {
+  const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  m_entered = result == S_OK || result == S_FALSE;
+}
 
- private:
-  bool m_initialised = false;
-};
-
-}  // namespace
-
-void ensure_com_on_this_thread() {
-  thread_local ComApartment apartment;
+ComApartmentScope::~ComApartmentScope() {
+  if (m_entered)
+    CoUninitialize();
 }
 
 }  // namespace tarnwick::win32

@@ -1,13 +1,26 @@
-// COM on the threads that need it: the launcher (ShellExecuteExW may hand the request to shell
-// extensions) and the notifier run on the worker pool's threads, which the shell creates without
-// knowing about COM. Each such thread is set up once, the first time it needs COM, and released
-// when it ends.
+// COM on the main thread: a single-threaded apartment (the web views and the task dialog need
+// one) entered when the platform is made and left when it goes, on that thread. Worker threads
+// never get COM from here: the launcher and the notifier each run their requests on a thread of
+// their own in the apartment they need (apartment_thread.h).
 #pragma once
+
+#include <windows.h>
 
 namespace tarnwick::win32 {
 
-// Initialises COM (single-threaded apartment, no OLE1 DDE) on the calling thread unless done
-// before; a thread that already has another apartment keeps it. Any thread.
-void ensure_com_on_this_thread();
+// Enters a single-threaded apartment (no OLE1 DDE) on the constructing thread and leaves it in
+// the destructor, which must run on the same thread. A thread that already has another
+// apartment keeps it. Not a thread-local object: its destructor runs at a known point, never
+// under the loader lock at thread or process exit.
+class ComApartmentScope {
+ public:
+  ComApartmentScope();
+  ~ComApartmentScope();
+  ComApartmentScope(const ComApartmentScope&) = delete;
+  ComApartmentScope& operator=(const ComApartmentScope&) = delete;
+
+ private:
+  bool m_entered = false;
+};
 
 }  // namespace tarnwick::win32

@@ -12,7 +12,7 @@ template <typename Function>
 Function find_function(const wchar_t* library, const char* name) {
   HMODULE module = GetModuleHandleW(library);
   if (module == nullptr)
-    module = LoadLibraryW(library);
+    module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr)
     return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));

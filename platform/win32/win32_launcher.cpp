@@ -3,21 +3,23 @@
 // <windows.h> comes first: the other system headers build on it.
 // clang-format off
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 // clang-format on
 
 #include <string>
 
 #include "platform/win32/command_line_quoting.h"
-#include "platform/win32/win32_com.h"
 #include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
 
 static_assert(sizeof(SHELLEXECUTEINFOW) == 112, "the 64-bit record is 112 bytes");
 
-Result<void> Win32Launcher::open(std::string_view target, std::optional<std::string_view> program) {
-  ensure_com_on_this_thread();
+namespace {
+
+Result<void> open_in_this_apartment(std::string_view target,
+                                    std::optional<std::string_view> program) {
   // Without a program the link itself is the file (its default verb opens it); with one, the
   // program is the file and the link its one, quoted, argument.
   const std::wstring file = to_wide(program ? *program : target);
@@ -41,6 +43,20 @@ Result<void> Win32Launcher::open(std::string_view target, std::optional<std::str
     return fail(system_error_text(code));
   }
   return success();
+}
+
+}  // namespace
+
+Win32Launcher::Win32Launcher()
+    : m_thread({[] {
+                  return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+                },
+                [] { CoUninitialize(); }}) {}
+
+Result<void> Win32Launcher::open(std::string_view target, std::optional<std::string_view> program) {
+  Result<void> outcome = fail("the link was not handed to the shell");
+  m_thread.run([&](HRESULT) { outcome = open_in_this_apartment(target, program); });
+  return outcome;
 }
 
 }  // namespace tarnwick::win32

@@ -34,7 +34,6 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create() {
     return true;
   }();
   (void)aware;
-  ensure_com_on_this_thread();
   std::unique_ptr<Win32Platform> platform(new Win32Platform());
   auto loop = platform->m_loop.initialise();
   if (!loop)
@@ -60,8 +59,7 @@ Result<std::unique_ptr<shell::NativeWindow>> Win32Platform::create_window(
   return std::unique_ptr<shell::NativeWindow>(std::move(*window));
 }
 
-Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
-    shell::NativeWindow& window, const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate) {
+Result<void> Win32Platform::check_webview_engine() {
   if (!m_loader)
     return fail(m_loader_error);
   if (!m_loader->runtime_version()) {
@@ -69,6 +67,14 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
     show_missing_runtime_dialog();
     return fail(std::string(kMissingRuntimeFailure));
   }
+  return success();
+}
+
+Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
+    shell::NativeWindow& window, const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate) {
+  auto engine = check_webview_engine();
+  if (!engine)
+    return engine.take_error();
   // Every window of this backend is a Win32Window.
   auto& native = static_cast<Win32Window&>(window);
   if (native.handle() == nullptr)

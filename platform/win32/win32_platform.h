@@ -9,6 +9,7 @@
 #include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/webview2/environments.h"
 #include "platform/win32/webview2_loader.h"
+#include "platform/win32/win32_com.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_system_info.h"
@@ -29,8 +30,11 @@ class Win32Platform : public shell::Platform {
   shell::EventLoop& event_loop() override { return m_loop; }
   Result<std::unique_ptr<shell::NativeWindow>> create_window(
       const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override;
-  // Without an installed runtime: the missing-runtime dialog, then the failure "Could not find
-  // the webview runtime, make sure it is installed". Otherwise a web view that is not ready yet:
+  // Without the loader: its failure. Without an installed runtime: the missing-runtime dialog,
+  // then the failure "Could not find the webview runtime, make sure it is installed". Asked
+  // before each window, so that the dialog has no empty window behind it.
+  Result<void> check_webview_engine() override;
+  // Fails as check_webview_engine() does. Otherwise a web view that is not ready yet:
   // WebView2 creates it in the background.
   Result<std::unique_ptr<shell::NativeWebView>> create_webview(
       shell::NativeWindow& window, const shell::WebViewSpec& spec,
@@ -46,6 +50,8 @@ class Win32Platform : public shell::Platform {
  private:
   Win32Platform() = default;
 
+  // First: the main thread's apartment is left after everything below has gone.
+  ComApartmentScope m_com;
   Win32EventLoop m_loop;
   Win32ToastNotifier m_notifier;
   Win32Launcher m_launcher;

@@ -23,7 +23,10 @@ std::atomic<bool> g_missing_runtime_shown{false};
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 TaskDialogIndirectFunction task_dialog_indirect() {
-  HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+  // The system folder only: a comctl32.dll beside the program or in the working folder is never
+  // loaded in its place. The manifest's common controls 6 still applies: the activation context
+  // is consulted before any folder.
+  HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (comctl == nullptr)
     return nullptr;
   return reinterpret_cast<TaskDialogIndirectFunction>(

@@ -3,10 +3,14 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "config/default_icon.h"
 #include "platform/win32/icon_images.h"
+#include "platform/win32/tooltip_cut.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 
@@ -140,8 +144,11 @@ bool Win32Tray::notify(DWORD action) {
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = m_icon.get();
   const std::wstring tip = to_wide(m_spec.tooltip.value_or(""));
-  // szTip holds 127 characters and the terminator.
-  wcsncpy(data.szTip, tip.c_str(), (sizeof(data.szTip) / sizeof(wchar_t)) - 1);
+  // szTip holds 127 UTF-16 code units and the terminator (zeroed above).
+  const std::size_t kept = utf16_cut_length(
+      std::u16string_view(reinterpret_cast<const char16_t*>(tip.data()), tip.size()),
+      std::size(data.szTip) - 1);
+  std::copy_n(tip.data(), kept, data.szTip);
   if (!Shell_NotifyIconW(action, &data))
     return false;
   if (action == NIM_ADD) {

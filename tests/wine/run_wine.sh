@@ -5,7 +5,7 @@
 # lines; the run ends with "N passed, N failed" and fails when any case failed.
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
-#     cases: runtime smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -24,7 +24,7 @@ while (($#)); do
 done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
-((${#cases[@]})) || cases=(runtime smoke_windows smoke_tray smoke_setup_failure launcher)
+((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -70,6 +70,8 @@ if [[ -z $prefix ]]; then
   started=$(date +%s)
   wineboot -i >"$work/wineboot.log" 2>&1
   wineserver -w
+  # Windows keeps icu.dll in its system folder, the only place the program loads it from.
+  [[ -n $icu_dir ]] && cp "$icu_dir"/*.dll "$WINEPREFIX/drive_c/windows/system32/"
   echo "--- wine prefix made in $(($(date +%s) - started)) s"
 else
   echo "--- wine prefix of this run: $prefix ($(cat "$prefix.seconds" 2>/dev/null || echo '?') s to make)"
@@ -145,6 +147,13 @@ case_runtime() {
   local dialog
   dialog=$(window_id Error)
   ok "the missing-runtime dialog appears"
+  # The runtime is looked for before any window is built: the dialog has nothing behind it.
+  expect_eq "no Tarnwick window exists behind it" \
+    "$(wine "$probe" text Tarnwick >/dev/null 2>&1; echo $?)" 1
+  expect_eq "no Tarnwick window is on the screen" "$(window_id Tarnwick)" ""
+  # TARNWICK_WINE_SCREENSHOTS=DIR keeps a picture of the screen, to look at.
+  [[ -n ${TARNWICK_WINE_SCREENSHOTS:-} ]] &&
+    import -window root "$TARNWICK_WINE_SCREENSHOTS/missing-runtime.png" 2>/dev/null
   local text
   text=$(probe_text Error)
   expect_has "its text says what is missing" "$text" "Could not find the WebView2 Runtime."
@@ -171,6 +180,29 @@ case_runtime() {
   expect_has "standard error carries the failure" "$(cat "$work/runtime.err")" \
     "Could not find the webview runtime, make sure it is installed"
   expect_eq "no second dialog follows" "$(window_id Error)" ""
+}
+
+# Windows 10 before version 1903 has no icu.dll (here: Wine told to load none). The program
+# starts all the same and says in its own dialog which Windows it needs; Enter ends it with 101.
+case_no_icu() {
+  [[ -f $product ]] || { bad "tarnwick.exe is built"; return; }
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;icu=" wine "$product" >"$work/no_icu.out" 2>"$work/no_icu.err" &
+  local pid=$!
+  wait_for window_id Error || { bad "the program's own dialog appears"; kill "$pid"; return; }
+  ok "the program's own dialog appears"
+  expect_has "it names the Windows needed" "$(probe_text Error)" \
+    "Windows 10 version 1903 (May 2019 Update) or later is needed"
+  expect_has "it names the missing library" "$(probe_text Error)" "icu.dll"
+  expect_eq "no Tarnwick window exists behind it" \
+    "$(wine "$probe" text Tarnwick >/dev/null 2>&1; echo $?)" 1
+  [[ -n ${TARNWICK_WINE_SCREENSHOTS:-} ]] &&
+    import -window root "$TARNWICK_WINE_SCREENSHOTS/no-icu.png" 2>/dev/null
+  activate "$(window_id Error)"
+  xdotool key --clearmodifiers Return
+  exit_status "$pid"
+  expect_eq "Enter ends the program with status 101" "$EXIT_STATUS" 101
+  expect_has "standard error carries the same text" "$(cat "$work/no_icu.err")" \
+    "Tarnwick desktop cannot start: Windows 10 version 1903 (May 2019 Update) or later is needed"
 }
 
 # Windows of the real application on the win32 backend: sizes, minimum, topmost, close rules.

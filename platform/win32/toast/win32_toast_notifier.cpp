@@ -48,25 +48,6 @@ const Combase& combase() {
 
 constexpr int kRoInitMultithreaded = 1;
 
-// The Windows Runtime on this thread, from the first toast until the thread ends.
-class ThreadRuntime {
- public:
-  ThreadRuntime() : m_result(combase().initialize(kRoInitMultithreaded)) {}
-  ~ThreadRuntime() {
-    if (SUCCEEDED(m_result))
-      combase().uninitialize();
-  }
-  ThreadRuntime(const ThreadRuntime&) = delete;
-  ThreadRuntime& operator=(const ThreadRuntime&) = delete;
-  // A thread that already has a single-threaded apartment keeps it; the toast objects work
-  // there too.
-  bool usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
-  HRESULT result() const { return m_result; }
-
- private:
-  HRESULT m_result;
-};
-
 Error failure(std::string_view step, HRESULT result) {
   if (SUCCEEDED(result))
     result = E_POINTER;  // succeeded without handing out an object
@@ -131,22 +112,42 @@ bool widen(std::string_view text, std::wstring& out) {
          units;
 }
 
+// The notifier's thread enters the multithreaded apartment of the Windows Runtime.
+ApartmentThread::Apartment runtime_apartment() {
+  return {
+      [] { return combase().complete() ? combase().initialize(kRoInitMultithreaded) : E_NOTIMPL; },
+      [] { combase().uninitialize(); }};
+}
+
+Result<void> show_in_this_apartment(const Win32ToastNotifier::Activation& activation,
+                                    const shell::ToastRequest& toast);
+
 }  // namespace
 
 Win32ToastNotifier::Win32ToastNotifier()
-    : m_activation{combase().get_activation_factory, combase().activate_instance} {}
+    : m_activation{combase().get_activation_factory, combase().activate_instance},
+      m_thread(runtime_apartment()) {}
 
-Win32ToastNotifier::Win32ToastNotifier(Activation activation) : m_activation(activation) {}
+Win32ToastNotifier::Win32ToastNotifier(Activation activation)
+    : m_activation(activation), m_thread(runtime_apartment()) {}
 
 Result<void> Win32ToastNotifier::show(const shell::ToastRequest& toast) {
   if (!combase().complete() || m_activation.get_activation_factory == nullptr ||
       m_activation.activate_instance == nullptr) {
     return fail("toast: this system has no Windows Runtime");
   }
-  thread_local ThreadRuntime runtime;
-  if (!runtime.usable())
-    return failure("RoInitialize", runtime.result());
+  Result<void> outcome = fail("toast: not shown");
+  m_thread.run([&](HRESULT entered) {
+    outcome = FAILED(entered) ? failure("RoInitialize", entered)
+                              : show_in_this_apartment(m_activation, toast);
+  });
+  return outcome;
+}
 
+namespace {
+
+Result<void> show_in_this_apartment(const Win32ToastNotifier::Activation& activation,
+                                    const shell::ToastRequest& toast) {
   std::wstring document;
   std::wstring app_id;
   if (!widen(toast.document, document))
@@ -171,7 +172,7 @@ Result<void> Win32ToastNotifier::show(const shell::ToastRequest& toast) {
 
   // 1. The document.
   Owned<IInspectable> instance;
-  HRESULT result = m_activation.activate_instance(xml_class.get(), instance.put());
+  HRESULT result = activation.activate_instance(xml_class.get(), instance.put());
   if (FAILED(result) || !instance.get())
     return failure("activating XmlDocument", result);
   Owned<winrt::IXmlDocumentIO> loader;
@@ -188,8 +189,8 @@ Result<void> Win32ToastNotifier::show(const shell::ToastRequest& toast) {
 
   // 2. The toast.
   Owned<winrt::IToastNotificationFactory> toasts;
-  result = m_activation.get_activation_factory(
-      toast_class.get(), winrt::kIidToastNotificationFactory, toasts.put_void());
+  result = activation.get_activation_factory(toast_class.get(), winrt::kIidToastNotificationFactory,
+                                             toasts.put_void());
   if (FAILED(result) || !toasts.get())
     return failure("the ToastNotification factory", result);
   Owned<winrt::IToastNotification> notification;
@@ -199,7 +200,7 @@ Result<void> Win32ToastNotifier::show(const shell::ToastRequest& toast) {
 
   // 3. The notifier for the application id, and the toast shown.
   Owned<winrt::IToastNotificationManagerStatics> manager;
-  result = m_activation.get_activation_factory(
+  result = activation.get_activation_factory(
       manager_class.get(), winrt::kIidToastNotificationManagerStatics, manager.put_void());
   if (FAILED(result) || !manager.get())
     return failure("the ToastNotificationManager", result);
@@ -213,4 +214,5 @@ Result<void> Win32ToastNotifier::show(const shell::ToastRequest& toast) {
   return success();
 }
 
+}  // namespace
 }  // namespace tarnwick::win32

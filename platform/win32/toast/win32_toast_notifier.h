@@ -4,10 +4,11 @@
 // as a value naming the step and its HRESULT; the notification service drops it (the page has
 // its answer already). Nothing is kept between toasts.
 //
-// Any thread (the notification service calls it from its delivery threads; a call may block).
-// The Windows Runtime is initialised once on each thread that shows a toast (multithreaded
-// apartment, or whatever apartment the thread already has) and uninitialised when the thread
-// ends. Clicking or dismissing a toast has no effect in the program, so no handlers are attached.
+// Any thread (the notification service calls it from its delivery threads; a call blocks until
+// the toast is handed over). The toasts are made on a thread of the notifier's own, in the
+// multithreaded apartment of the Windows Runtime whatever the calling thread has; the runtime is
+// left there when the notifier goes. Clicking or dismissing a toast has no effect in the program,
+// so no handlers are attached.
 #pragma once
 
 #include <hstring.h>
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include "base/result.h"
+#include "platform/win32/apartment_thread.h"
 #include "shell/platform.h"
 
 namespace tarnwick::win32 {
@@ -38,6 +40,7 @@ class Win32ToastNotifier : public shell::Notifier {
 
  private:
   Activation m_activation;
+  ApartmentThread m_thread;  // last: its tasks use the members above
 };
 
 }  // namespace tarnwick::win32

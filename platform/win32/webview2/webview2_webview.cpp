@@ -160,28 +160,43 @@ void WebView2WebView::controller_ready(HRESULT result, ICoreWebView2Controller* 
 }
 
 Result<void> WebView2WebView::configure() {
-  m_controller->put_Bounds(m_bounds);
-  m_controller->put_IsVisible(m_shown ? TRUE : FALSE);
+  if (const HRESULT placed = m_controller->put_Bounds(m_bounds); FAILED(placed))
+    return fail("cannot place the web view in its window: " + hresult_text(placed));
+  if (const HRESULT shown = m_controller->put_IsVisible(m_shown ? TRUE : FALSE); FAILED(shown))
+    return fail("cannot show or hide the web view: " + hresult_text(shown));
   if (m_transparent) {
     if (auto controller2 =
             m_controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
       controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
     }
   }
+  // Each setting is a rule the pages depend on: one that does not take fails the creation.
   ComRef<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(m_webview->get_Settings(settings.put())) && settings) {
-    settings->put_AreDevToolsEnabled(m_devtools ? TRUE : FALSE);
-    // A failed load of the service shows the shell's offline page (on_network_error), never the
-    // engine's page first; where the shell shows none, the view stays blank.
-    settings->put_IsBuiltInErrorPageEnabled(FALSE);
-    // Pages reach the program through the bridge only.
-    settings->put_AreHostObjectsAllowed(FALSE);
-    settings->put_IsWebMessageEnabled(TRUE);
-    if (m_user_agent) {
-      if (auto settings2 = settings.query<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2)) {
-        settings2->put_UserAgent(to_wide(*m_user_agent).c_str());
-      }
-    }
+  const HRESULT read = m_webview->get_Settings(settings.put());
+  if (FAILED(read) || !settings)
+    return fail("cannot read the settings: " + hresult_text(FAILED(read) ? read : E_POINTER));
+  const struct {
+    const char* name;
+    HRESULT result;
+  } applied[] = {
+      {"developer tools", settings->put_AreDevToolsEnabled(m_devtools ? TRUE : FALSE)},
+      // A failed load of the service shows the shell's offline page (on_network_error), never
+      // the engine's page first; where the shell shows none, the view stays blank.
+      {"the error page", settings->put_IsBuiltInErrorPageEnabled(FALSE)},
+      // Pages reach the program through the bridge only.
+      {"host objects", settings->put_AreHostObjectsAllowed(FALSE)},
+      {"posted messages", settings->put_IsWebMessageEnabled(TRUE)},
+  };
+  for (const auto& setting : applied) {
+    if (FAILED(setting.result))
+      return fail(std::string("cannot set ") + setting.name + ": " + hresult_text(setting.result));
+  }
+  if (m_user_agent) {
+    auto settings2 = settings.query<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2);
+    const HRESULT set =
+        settings2 ? settings2->put_UserAgent(to_wide(*m_user_agent).c_str()) : E_NOINTERFACE;
+    if (FAILED(set))
+      return fail("cannot set the user agent: " + hresult_text(set));
   }
   for (const std::string& filter : protocol_request_filters(
            std::vector<std::string>(m_protocols.begin(), m_protocols.end()), m_https_scheme)) {
@@ -216,7 +231,7 @@ Result<void> WebView2WebView::subscribe() {
       &token);
   if (FAILED(result))
     return fail("cannot follow posted messages: " + hresult_text(result));
-  m_webview->add_NavigationStarting(
+  result = m_webview->add_NavigationStarting(
       make_handler<ICoreWebView2NavigationStartingEventHandler,
                    IID_ICoreWebView2NavigationStartingEventHandler>(
           [this, alive](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -224,7 +239,9 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
-  m_webview->add_ContentLoading(
+  if (FAILED(result))
+    return fail("cannot follow navigations: " + hresult_text(result));
+  result = m_webview->add_ContentLoading(
       make_handler<ICoreWebView2ContentLoadingEventHandler,
                    IID_ICoreWebView2ContentLoadingEventHandler>(
           [this, alive](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
@@ -232,7 +249,9 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
-  m_webview->add_NavigationCompleted(
+  if (FAILED(result))
+    return fail("cannot follow content loading: " + hresult_text(result));
+  result = m_webview->add_NavigationCompleted(
       make_handler<ICoreWebView2NavigationCompletedEventHandler,
                    IID_ICoreWebView2NavigationCompletedEventHandler>(
           [this, alive](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
@@ -240,8 +259,10 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  if (FAILED(result))
+    return fail("cannot follow finished navigations: " + hresult_text(result));
   // The page's process or the engine going away is the shell's to handle.
-  m_webview->add_ProcessFailed(
+  result = m_webview->add_ProcessFailed(
       make_handler<ICoreWebView2ProcessFailedEventHandler,
                    IID_ICoreWebView2ProcessFailedEventHandler>(
           [this, alive](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
@@ -249,9 +270,11 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  if (FAILED(result))
+    return fail("cannot follow the web view's processes: " + hresult_text(result));
   // Pages open no windows of their own: links meant for a new window go through the link
   // service's page script to the default browser.
-  m_webview->add_NewWindowRequested(
+  result = m_webview->add_NewWindowRequested(
       make_handler<ICoreWebView2NewWindowRequestedEventHandler,
                    IID_ICoreWebView2NewWindowRequestedEventHandler>(
           [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
@@ -259,8 +282,10 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  if (FAILED(result))
+    return fail("cannot follow new window requests: " + hresult_text(result));
   // Camera, microphone, location, clipboard and the rest: the program grants pages none.
-  m_webview->add_PermissionRequested(
+  result = m_webview->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler,
                    IID_ICoreWebView2PermissionRequestedEventHandler>(
           [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
@@ -268,9 +293,11 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  if (FAILED(result))
+    return fail("cannot follow permission requests: " + hresult_text(result));
   // The program writes nothing but the web view's data folder: downloads are cancelled.
   if (auto webview4 = m_webview.query<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
-    webview4->add_DownloadStarting(
+    result = webview4->add_DownloadStarting(
         make_handler<ICoreWebView2DownloadStartingEventHandler,
                      IID_ICoreWebView2DownloadStartingEventHandler>(
             [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
@@ -279,8 +306,10 @@ Result<void> WebView2WebView::subscribe() {
             })
             .get(),
         &token);
+    if (FAILED(result))
+      return fail("cannot follow downloads: " + hresult_text(result));
   }
-  m_controller->add_AcceleratorKeyPressed(
+  result = m_controller->add_AcceleratorKeyPressed(
       make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
                    IID_ICoreWebView2AcceleratorKeyPressedEventHandler>(
           [this, alive](ICoreWebView2Controller*,
@@ -289,6 +318,8 @@ Result<void> WebView2WebView::subscribe() {
           })
           .get(),
       &token);
+  if (FAILED(result))
+    return fail("cannot follow accelerator keys: " + hresult_text(result));
   return success();
 }
 

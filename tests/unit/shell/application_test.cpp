@@ -78,19 +78,25 @@ TEST(ApplicationSetup, AFailedStepStopsTheLoopWithItsText) {
   struct Case {
     const char* name;
     std::optional<std::string> window_failure;
+    std::optional<std::string> engine_failure;
     std::optional<std::string> hook_failure;
     std::string expected_error;
     bool hook_runs;
   };
   const Case cases[] = {
-      {"window", "no display", std::nullopt, "Failed to setup app: no display", false},
-      {"hook", std::nullopt, "tray broke",
+      {"window", "no display", std::nullopt, std::nullopt, "Failed to setup app: no display",
+       false},
+      // No window is built before the missing engine is known.
+      {"web view engine", std::nullopt, "no engine", std::nullopt,
+       "Failed to setup app: no engine", false},
+      {"hook", std::nullopt, std::nullopt, "tray broke",
        "Failed to setup app: error encountered during setup hook: tray broke", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessPlatform platform;
     if (c.window_failure) platform.fail_next_window(*c.window_failure);
+    if (c.engine_failure) platform.remove_webview_engine(*c.engine_failure);
     bool hook_ran = false;
     Builder builder;
     builder.set_setup_hook([&](AppHandle) -> Result<void> {
@@ -103,7 +109,7 @@ TEST(ApplicationSetup, AFailedStepStopsTheLoopWithItsText) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.expected_error);
     EXPECT_EQ(hook_ran, c.hook_runs);
-    EXPECT_EQ(platform.windows_created(), c.window_failure ? 0u : 1u);
+    EXPECT_EQ(platform.windows_created(), c.hook_runs ? 1u : 0u);
     EXPECT_TRUE(platform.windows().empty());
     EXPECT_FALSE(app->run());  // runs once
   }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,14 @@ struct Engine {
   ComRef<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_pressed;
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed;
 
+  // The one call (by name: "get_Settings", "add_NavigationStarting", "put_Bounds"...) that fails
+  // with `failing_result`; the others succeed.
+  std::wstring failing_call;
+  HRESULT failing_result = E_FAIL;
+  HRESULT answer(std::wstring_view call) const {
+    return call == failing_call ? failing_result : S_OK;
+  }
+
   // Runs the runtime's pending callbacks (and those they queue). Returns how many ran.
   int run_callbacks() {
     int ran = 0;
@@ -121,18 +130,25 @@ inline Engine* g_engine = nullptr;
 struct Settings : Com<NotImplementedSettings, IID_ICoreWebView2Settings> {
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) override {
     g_engine->devtools = enabled;
-    return S_OK;
+    return g_engine->answer(L"put_AreDevToolsEnabled");
   }
   HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) override {
     g_engine->builtin_error_page = enabled;
-    return S_OK;
+    return g_engine->answer(L"put_IsBuiltInErrorPageEnabled");
   }
-  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL) override {
+    return g_engine->answer(L"put_AreHostObjectsAllowed");
+  }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL) override {
+    return g_engine->answer(L"put_IsWebMessageEnabled");
+  }
 };
 
 struct WebView : Com<NotImplementedWebView, IID_ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    *settings = nullptr;
+    if (const HRESULT result = g_engine->answer(L"get_Settings"); FAILED(result))
+      return result;
     *settings = new Settings();
     return S_OK;
   }
@@ -178,6 +194,8 @@ struct WebView : Com<NotImplementedWebView, IID_ICoreWebView2> {
 #define TARNWICK_FAKE_EVENT(Event, member)                                           \
   HRESULT STDMETHODCALLTYPE add_##Event(ICoreWebView2##Event##EventHandler* handler, \
                                         EventRegistrationToken* token) override {    \
+    if (const HRESULT result = g_engine->answer(L"add_" #Event); FAILED(result))     \
+      return result;                                                                 \
     g_engine->member = ComRef<ICoreWebView2##Event##EventHandler>(handler);          \
     token->value = 1;                                                                \
     return S_OK;                                                                     \
@@ -200,11 +218,11 @@ struct Controller : Com<NotImplementedController, IID_ICoreWebView2Controller> {
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     g_engine->bounds.push_back(bounds);
-    return S_OK;
+    return g_engine->answer(L"put_Bounds");
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
     g_engine->visible.push_back(value);
-    return S_OK;
+    return g_engine->answer(L"put_IsVisible");
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     ++g_engine->position_notices;
@@ -221,6 +239,8 @@ struct Controller : Com<NotImplementedController, IID_ICoreWebView2Controller> {
   HRESULT STDMETHODCALLTYPE
   add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
                             EventRegistrationToken* token) override {
+    if (const HRESULT result = g_engine->answer(L"add_AcceleratorKeyPressed"); FAILED(result))
+      return result;
     g_engine->accelerator_key_pressed =
         ComRef<ICoreWebView2AcceleratorKeyPressedEventHandler>(handler);
     token->value = 1;

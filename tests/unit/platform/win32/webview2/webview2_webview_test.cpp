@@ -196,6 +196,47 @@ TEST_F(WebView2WebViewTest, AFailedEnvironmentFailsCreationOnceAndTheNextCreatio
   EXPECT_EQ(m_engine.environments_created, 2);
 }
 
+// Every setting and subscription is a rule the pages depend on: one the engine refuses fails the
+// creation with its text, and no page is loaded without it.
+TEST_F(WebView2WebViewTest, ARefusedSettingOrSubscriptionFailsCreationWithItsText) {
+  struct Case {
+    const wchar_t* call;
+    const char* text;
+  };
+  const Case cases[] = {
+      {L"put_Bounds", "cannot place the web view in its window"},
+      {L"put_IsVisible", "cannot show or hide the web view"},
+      {L"get_Settings", "cannot read the settings"},
+      {L"put_AreDevToolsEnabled", "cannot set developer tools"},
+      {L"put_IsBuiltInErrorPageEnabled", "cannot set the error page"},
+      {L"put_AreHostObjectsAllowed", "cannot set host objects"},
+      {L"put_IsWebMessageEnabled", "cannot set posted messages"},
+      {L"add_WebResourceRequested", "cannot follow endpoint requests"},
+      {L"add_WebMessageReceived", "cannot follow posted messages"},
+      {L"add_NavigationStarting", "cannot follow navigations"},
+      {L"add_ContentLoading", "cannot follow content loading"},
+      {L"add_NavigationCompleted", "cannot follow finished navigations"},
+      {L"add_NewWindowRequested", "cannot follow new window requests"},
+      {L"add_PermissionRequested", "cannot follow permission requests"},
+      {L"add_AcceleratorKeyPressed", "cannot follow accelerator keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(to_utf8(c.call));
+    m_engine.failing_call = c.call;
+    m_engine.failing_result = E_ACCESSDENIED;
+    m_engine.log.clear();
+    RecordingDelegate delegate;
+    auto webview = create(delegate);
+    settle();
+    ASSERT_EQ(delegate.outcomes.size(), 1u);
+    EXPECT_THAT(delegate.outcomes[0], HasSubstr(std::string("webview creation failed: ") + c.text));
+    EXPECT_THAT(delegate.outcomes[0], HasSubstr("(os error 2147942405)"));
+    EXPECT_FALSE(webview->is_ready());
+    for (const std::wstring& entry : m_engine.log)
+      EXPECT_NE(entry.rfind(L"navigate", 0), 0u) << to_utf8(entry);
+  }
+}
+
 TEST_F(WebView2WebViewTest, AWebViewGoneBeforeItsEnvironmentHearsNothing) {
   RecordingDelegate delegate;
   auto webview = create(delegate);
