@@ -16,7 +16,6 @@ bool is_ascii_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-
 // Splits on every '.', keeping empty items.
 std::vector<std::string_view> split_on_dots(std::string_view text) {
   std::vector<std::string_view> parts;

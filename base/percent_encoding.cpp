@@ -5,7 +5,6 @@ namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-
 bool in_c0_control_set(unsigned char byte) {
   return byte <= 0x1F || byte >= 0x7F;
 }

@@ -16,12 +16,15 @@ struct Error {
 };
 
 // Makes an Error from a text; reads well at a return site: `return fail("no such window");`.
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value)
+      : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
   Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return m_state.index() == 0; }
@@ -78,6 +81,8 @@ class [[nodiscard]] Result<void> {
 };
 
 // The success value of a Result<void>: `return success();`.
-inline Result<void> success() { return {}; }
+inline Result<void> success() {
+  return {};
+}
 
 }  // namespace tarnwick

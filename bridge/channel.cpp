@@ -38,12 +38,11 @@ Channel::~Channel() {
 Result<void> Channel::send(ChannelBody body) {
   // The index is taken only once the message is sure to go out, so a refused message leaves
   // no gap in the indices the page waits for.
-  return deliver_body(
-      m_host, m_queue, m_owner, std::move(body), [this](std::string_view value) {
-        const std::uint64_t index = m_next_index.fetch_add(1);
-        return run_callback_script(m_callback_id, "{ message: " + std::string(value) +
-                                                      ", index: " + std::to_string(index) + " }");
-      });
+  return deliver_body(m_host, m_queue, m_owner, std::move(body), [this](std::string_view value) {
+    const std::uint64_t index = m_next_index.fetch_add(1);
+    return run_callback_script(m_callback_id, "{ message: " + std::string(value) +
+                                                  ", index: " + std::to_string(index) + " }");
+  });
 }
 
 Result<void> Channel::send_json(const Json& value) {
@@ -53,7 +52,8 @@ Result<void> Channel::send_json(const Json& value) {
 Result<std::shared_ptr<Channel>> read_channel_arg(const CommandCall& call, std::string_view key,
                                                   BridgeHost& host, ChannelDataQueue& queue) {
   auto id = read_arg<std::uint32_t>(call, key, read_channel_reference);
-  if (!id) return id.take_error();
+  if (!id)
+    return id.take_error();
   return std::make_shared<Channel>(*id, BodyOwner{call.call.webview_label, call.call.document},
                                    host, queue);
 }

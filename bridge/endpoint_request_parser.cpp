@@ -123,8 +123,8 @@ Result<PageCall> parse_endpoint_request(const EndpointRequest& request) {
     if (request.body.empty()) {
       call.body = Json::object();
     } else {
-      auto body = parse_call_json(std::string_view(reinterpret_cast<const char*>(request.body.data()),
-                                              request.body.size()));
+      auto body = parse_call_json(std::string_view(
+          reinterpret_cast<const char*>(request.body.data()), request.body.size()));
       if (!body)
         return body.take_error();
       call.body = std::move(body).value();

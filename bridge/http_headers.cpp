@@ -16,13 +16,15 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 std::optional<std::string_view> HttpHeaders::get(std::string_view name) const {
   for (const auto& [field_name, value] : m_fields) {
-    if (equals_ignoring_ascii_case(field_name, name)) return std::string_view(value);
+    if (equals_ignoring_ascii_case(field_name, name))
+      return std::string_view(value);
   }
   return std::nullopt;
 }
 
 void HttpHeaders::set(std::string_view name, std::string value) {
-  std::erase_if(m_fields, [&](const Field& field) { return equals_ignoring_ascii_case(field.first, name); });
+  std::erase_if(m_fields,
+                [&](const Field& field) { return equals_ignoring_ascii_case(field.first, name); });
   m_fields.emplace_back(std::string(name), std::move(value));
 }
 

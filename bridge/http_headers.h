@@ -20,7 +20,9 @@ class HttpHeaders {
   std::optional<std::string_view> get(std::string_view name) const;
   // Replaces every field of this name with one field holding the value.
   void set(std::string_view name, std::string value);
-  void append(std::string name, std::string value) { m_fields.emplace_back(std::move(name), std::move(value)); }
+  void append(std::string name, std::string value) {
+    m_fields.emplace_back(std::move(name), std::move(value));
+  }
   const std::vector<Field>& fields() const { return m_fields; }
   bool empty() const { return m_fields.empty(); }
 

@@ -13,7 +13,8 @@ inline constexpr std::string_view kPatternProperty = "pattern";
 inline constexpr std::string_view kEventServiceObject = "__TARNWICK_EVENTS__";
 inline constexpr std::string_view kDragRegionAttribute = "data-tarnwick-drag-region";
 inline constexpr std::string_view kListenersObject = "__internal_unstable_listeners_object_id__";
-inline constexpr std::string_view kListenersFunction = "__internal_unstable_listeners_function_id__";
+inline constexpr std::string_view kListenersFunction =
+    "__internal_unstable_listeners_function_id__";
 
 // Headers of the command endpoint.
 inline constexpr std::string_view kCallbackIdHeader = "Tarnwick-Callback-Id";

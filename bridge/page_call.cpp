@@ -4,7 +4,9 @@
 
 namespace tarnwick::bridge {
 
-CallOutcome CallOutcome::ok(const Json& value) { return ok_json_text(dump_json(value)); }
+CallOutcome CallOutcome::ok(const Json& value) {
+  return ok_json_text(dump_json(value));
+}
 
 CallOutcome CallOutcome::ok_json_text(std::string text) {
   CallOutcome outcome;

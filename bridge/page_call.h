@@ -22,15 +22,15 @@ using CallBody = std::variant<Json, Bytes>;
 
 // One call of a native command by a page.
 struct PageCall {
-  std::string command;        // full command name as sent, e.g. "plugin:notification|notify"
-  std::uint32_t callback = 0; // success callback id
-  std::uint32_t error = 0;    // error callback id
-  std::string url;            // the caller: Origin header (endpoint route) or document address
+  std::string command;         // full command name as sent, e.g. "plugin:notification|notify"
+  std::uint32_t callback = 0;  // success callback id
+  std::uint32_t error = 0;     // error callback id
+  std::string url;             // the caller: Origin header (endpoint route) or document address
   CallBody body = Json::object();
-  HttpHeaders headers;        // all request headers (endpoint) or the options' headers (message)
-  std::string invoke_key;     // the key the page sent
-  std::string window_label;   // window holding the calling web view
-  std::string webview_label;  // the calling web view
+  HttpHeaders headers;         // all request headers (endpoint) or the options' headers (message)
+  std::string invoke_key;      // the key the page sent
+  std::string window_label;    // window holding the calling web view
+  std::string webview_label;   // the calling web view
   std::uint64_t document = 0;  // the calling web view's document (BridgeHost::current_document)
 };
 
@@ -63,7 +63,8 @@ class Responder {
 
   // Sends the outcome; later calls do nothing.
   void respond(CallOutcome outcome) {
-    if (!m_function) return;
+    if (!m_function)
+      return;
     auto function = std::move(m_function);
     m_function = nullptr;
     function(std::move(outcome));

@@ -131,13 +131,15 @@ class ReplyOnce {
   ReplyOnce(const ReplyOnce&) = delete;
   ReplyOnce& operator=(const ReplyOnce&) = delete;
   ~ReplyOnce() {
-    if (m_send) m_send(std::nullopt);
+    if (m_send)
+      m_send(std::nullopt);
   }
 
   void answer(CallOutcome outcome) { send(reply_text(std::move(outcome))); }
 
   void send(std::string text) {
-    if (!m_send) return;
+    if (!m_send)
+      return;
     auto send = std::move(m_send);
     m_send = nullptr;
     send(std::move(text));
@@ -159,10 +161,13 @@ class ReplyOnce {
     const auto still_shown = [&] {
       return m_host.current_document(m_caller.webview_label) == m_caller.document;
     };
-    if (!still_shown()) return error_reply_text(dump_json(Json("the page is gone")));
+    if (!still_shown())
+      return error_reply_text(dump_json(Json("the page is gone")));
     auto data_id = m_queue.push(ChannelBody::raw(std::move(outcome.bytes)), m_caller);
-    if (!data_id) return error_reply_text(dump_json(Json(ChannelDataQueue::kFullText)));
-    if (!still_shown()) m_queue.discard(*data_id, m_caller);
+    if (!data_id)
+      return error_reply_text(dump_json(Json(ChannelDataQueue::kFullText)));
+    if (!still_shown())
+      m_queue.discard(*data_id, m_caller);
     return fetch_reply_text(*data_id);
   }
 
@@ -252,13 +257,13 @@ void Transport::handle_reply_message(std::string_view window_label, std::string_
                                      std::string_view message, std::string sender_url,
                                      MessageReplySender reply) {
   if (!m_host.has_webview(webview_label)) {
-    if (reply) reply(std::nullopt);
+    if (reply)
+      reply(std::nullopt);
     return;
   }
   const std::uint64_t document = m_host.current_document(webview_label);
-  auto once = std::make_shared<ReplyOnce>(m_host, m_queue,
-                                          BodyOwner{std::string(webview_label), document},
-                                          std::move(reply));
+  auto once = std::make_shared<ReplyOnce>(
+      m_host, m_queue, BodyOwner{std::string(webview_label), document}, std::move(reply));
   auto posted = read_posted_message(message);
   if (!posted) {
     once->send(error_reply_text(dump_json(Json(posted.error()))));

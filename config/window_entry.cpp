@@ -170,7 +170,6 @@ json enum_to_json(E value) {
   return std::string(EnumNames<E>::kNames[static_cast<std::size_t>(value)]);
 }
 
-
 // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa".
 std::optional<Rgba> parse_hex_colour(std::string_view text) {
   if (text.empty() || text.front() != '#')

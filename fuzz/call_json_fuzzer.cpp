@@ -1,8 +1,9 @@
 // Reads arbitrary text with the call reader and with the general JSON reader: both must agree
-// on success, failure text and value (the call reader's once unpacked). Long runs of byte values are where the call reader takes
-// its own path, and random input seldom holds a thousand numbers, so each '#' in the input
-// stands for a run just short of that length ("7," repeated), which puts the short run's end,
-// the value after it and whatever breaks the run at the place the two readers part.
+// on success, failure text and value (the call reader's once unpacked). Long runs of byte values
+// are where the call reader takes its own path, and random input seldom holds a thousand numbers,
+// so each '#' in the input stands for a run just short of that length ("7," repeated), which puts
+// the short run's end, the value after it and whatever breaks the run at the place the two readers
+// part.
 #include <cstdint>
 #include <string>
 #include <string_view>

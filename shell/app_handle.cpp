@@ -21,7 +21,8 @@ struct WaitState {
 
   void finish(bool task_ran) {
     std::lock_guard lock(mutex);
-    if (finished) return;
+    if (finished)
+      return;
     finished = true;
     ran = task_ran;
     finished_changed.notify_all();
@@ -31,7 +32,8 @@ struct WaitState {
 struct FinishToken {
   std::shared_ptr<WaitState> state;
   ~FinishToken() {
-    if (state) state->finish(false);
+    if (state)
+      state->finish(false);
   }
 };
 
@@ -39,12 +41,15 @@ struct FinishToken {
 
 std::optional<WindowHandle> AppHandle::get_window(std::string_view label) const {
   for (const std::string& known : m_app->window_labels()) {
-    if (known == label) return WindowHandle(*this, known);
+    if (known == label)
+      return WindowHandle(*this, known);
   }
   return std::nullopt;
 }
 
-std::vector<std::string> AppHandle::window_labels() const { return m_app->window_labels(); }
+std::vector<std::string> AppHandle::window_labels() const {
+  return m_app->window_labels();
+}
 
 Result<void> AppHandle::create_window(const config::WindowEntry& entry) const {
   return m_app->create_window(entry);
@@ -62,32 +67,50 @@ Result<std::string> AppHandle::create_tray(TrayOptions options) const {
   return m_app->create_tray(std::move(options));
 }
 
-const config::ApplicationContext& AppHandle::context() const { return m_app->context(); }
+const config::ApplicationContext& AppHandle::context() const {
+  return m_app->context();
+}
 
 const std::optional<RgbaImage>& AppHandle::default_window_icon() const {
   return m_app->context().default_window_icon();
 }
 
-void AppHandle::exit(int exit_code) const { m_app->exit(exit_code); }
+void AppHandle::exit(int exit_code) const {
+  m_app->exit(exit_code);
+}
 
-bridge::EventService& AppHandle::events() const { return m_app->events(); }
+bridge::EventService& AppHandle::events() const {
+  return m_app->events();
+}
 
-WorkerPool& AppHandle::workers() const { return m_app->workers(); }
+WorkerPool& AppHandle::workers() const {
+  return m_app->workers();
+}
 
-ResourceTable& AppHandle::resources() const { return m_app->resources(); }
+ResourceTable& AppHandle::resources() const {
+  return m_app->resources();
+}
 
 Result<std::shared_ptr<bridge::Channel>> AppHandle::read_channel(const bridge::CommandCall& call,
                                                                  std::string_view key) const {
   return bridge::read_channel_arg(call, key, *m_app, m_app->channel_queue());
 }
 
-Notifier& AppHandle::notifier() const { return m_app->platform().notifier(); }
+Notifier& AppHandle::notifier() const {
+  return m_app->platform().notifier();
+}
 
-Launcher& AppHandle::launcher() const { return m_app->platform().launcher(); }
+Launcher& AppHandle::launcher() const {
+  return m_app->platform().launcher();
+}
 
-SystemInfo& AppHandle::system_info() const { return m_app->platform().system_info(); }
+SystemInfo& AppHandle::system_info() const {
+  return m_app->platform().system_info();
+}
 
-bool AppHandle::is_main_thread() const { return m_app->is_main_thread(); }
+bool AppHandle::is_main_thread() const {
+  return m_app->is_main_thread();
+}
 
 bool AppHandle::post_to_main_thread(std::function<void()> task) const {
   return m_app->post(std::move(task));

@@ -23,7 +23,7 @@ namespace tarnwick::bridge {
 class Channel;
 class EventService;
 struct CommandCall;
-}
+}  // namespace tarnwick::bridge
 
 namespace tarnwick::shell {
 
@@ -103,7 +103,8 @@ template <typename T>
 Result<T> AppHandle::run_on_main_thread(std::function<Result<T>()> task) const {
   std::optional<Result<T>> result;
   const bool ran = run_on_main_thread_and_wait([&result, &task] { result.emplace(task()); });
-  if (!ran || !result) return fail(std::string(kEventLoopStoppedText));
+  if (!ran || !result)
+    return fail(std::string(kEventLoopStoppedText));
   return std::move(*result);
 }
 

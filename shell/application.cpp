@@ -25,8 +25,8 @@
 #include "shell/modules/window_module.h"
 #include "shell/offline_page.h"
 #include "shell/page_recovery.h"
+#include "shell/window_attributes.h"
 #include "shell/window_events.h"
-#include "shell/window_spec.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -52,13 +52,15 @@ class WebViewRouter : public WebViewDelegate {
     if (protocol != page_api::kIpcProtocol) {
       bridge::EndpointResponse not_found;
       not_found.status = 404;
-      if (respond) respond(std::move(not_found));
+      if (respond)
+        respond(std::move(not_found));
       return;
     }
     Application* application = &m_application;
     bridge::EndpointResponder on_main_thread =
         [application, respond = std::move(respond)](bridge::EndpointResponse response) {
-          if (!respond) return;
+          if (!respond)
+            return;
           if (application->is_main_thread()) {
             respond(std::move(response));
             return;
@@ -81,15 +83,15 @@ class WebViewRouter : public WebViewDelegate {
     Application* application = &m_application;
     bridge::MessageReplySender on_main_thread =
         [application, reply = std::move(reply)](std::optional<std::string> text) {
-          if (!reply) return;
+          if (!reply)
+            return;
           if (application->is_main_thread()) {
             reply(std::move(text));
             return;
           }
           application->post([reply, text = std::move(text)]() mutable { reply(std::move(text)); });
         };
-    m_application.transport().handle_reply_message(m_label, m_label, message,
-                                                   std::move(sender_url),
+    m_application.transport().handle_reply_message(m_label, m_label, message, std::move(sender_url),
                                                    std::move(on_main_thread));
   }
 
@@ -185,10 +187,12 @@ class TrayRouter : public TrayDelegate {
   TrayRouter(AppHandle app, TrayOptions options) : m_app(app), m_options(std::move(options)) {}
 
   void on_tray_event(const TrayEvent& event) override {
-    if (m_options.on_tray_event) m_options.on_tray_event(m_app, event);
+    if (m_options.on_tray_event)
+      m_options.on_tray_event(m_app, event);
   }
   void on_menu_item(std::string_view item_id) override {
-    if (m_options.on_menu_item) m_options.on_menu_item(m_app, item_id);
+    if (m_options.on_menu_item)
+      m_options.on_menu_item(m_app, item_id);
   }
 
  private:
@@ -241,9 +245,9 @@ Application::Application(config::ApplicationContext context, Platform& platform,
   bridge::ApplicationCommandHandler app_handler = [this](bridge::CommandCall& call) {
     return m_command_handler ? m_command_handler(handle(), call) : false;
   };
-  m_dispatcher = std::make_unique<bridge::Dispatcher>(
-      m_invoke_key, m_context.access_authority(), m_context.frontend_base_url(), *this, m_services,
-      std::move(app_handler));
+  m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, m_context.access_authority(),
+                                                      m_context.frontend_base_url(), *this,
+                                                      m_services, std::move(app_handler));
   m_transport = std::make_unique<bridge::Transport>(*this, *m_dispatcher, m_channel_queue);
 }
 
@@ -269,36 +273,43 @@ Result<void> Application::assemble(std::vector<std::shared_ptr<ServiceModule>> s
                    std::make_shared<ImageModule>(),
                    menu,
                    std::make_shared<TrayModule>(menu->registry())};
-  for (std::size_t i = 2; i < shell_modules.size(); ++i) m_services.add(shell_modules[i]);
+  for (std::size_t i = 2; i < shell_modules.size(); ++i)
+    m_services.add(shell_modules[i]);
   // The command transport's channel module, then the registered services in their order.
   m_services.add(m_channel_service);
   for (const auto& service : services) {
-    if (service) m_services.add(service);
+    if (service)
+      m_services.add(service);
   }
 
   m_modules = shell_modules;
   for (const auto& service : services) {
-    if (service) m_modules.push_back(service);
+    if (service)
+      m_modules.push_back(service);
   }
   for (const auto& module : m_modules) {
     auto initialised = module->initialise(handle());
-    if (!initialised) return initialised.take_error();
+    if (!initialised)
+      return initialised.take_error();
   }
 
   // Page scripts: the registered services first, then the shell's path, event and window
   // scripts (the other shell modules have none).
   m_service_scripts.clear();
   for (const auto& service : services) {
-    if (!service) continue;
+    if (!service)
+      continue;
     std::string script = service->page_script();
-    if (!script.empty()) m_service_scripts.push_back(std::move(script));
+    if (!script.empty())
+      m_service_scripts.push_back(std::move(script));
   }
   m_service_scripts.push_back(path->page_script());
   m_service_scripts.push_back(bridge::event_service_script());
   m_service_scripts.push_back(window->page_script());
   for (std::size_t i = 2; i < shell_modules.size(); ++i) {
     std::string script = shell_modules[i]->page_script();
-    if (!script.empty()) m_service_scripts.push_back(std::move(script));
+    if (!script.empty())
+      m_service_scripts.push_back(std::move(script));
   }
   return success();
 }
@@ -313,31 +324,37 @@ Result<int> Application::run() {
   const int exit_code = m_platform.event_loop().run([this] { on_ready(); });
   m_platform.event_loop().set_stop_request_handler(nullptr);
   m_state = State::kExiting;
-  for (const auto& module : m_modules) module->on_exit();
+  for (const auto& module : m_modules)
+    module->on_exit();
   m_workers.join();
   release_everything();
   m_state = State::kEnded;
-  if (m_setup_error) return fail("Failed to setup app: " + *m_setup_error);
+  if (m_setup_error)
+    return fail("Failed to setup app: " + *m_setup_error);
   return exit_code;
 }
 
 void Application::on_ready() {
   auto result = setup();
-  if (result) return;
+  if (result)
+    return;
   m_setup_error = result.error();
   m_platform.event_loop().request_exit(kSetupFailedExitCode);
 }
 
 Result<void> Application::setup() {
   for (const config::WindowEntry& entry : m_context.configuration().app.windows) {
-    if (!entry.create) continue;
+    if (!entry.create)
+      continue;
     auto created = create_window(entry);
-    if (!created) return created;
+    if (!created)
+      return created;
     m_configured_labels.push_back(entry.label);
   }
   if (m_setup_hook) {
     auto hooked = m_setup_hook(handle());
-    if (!hooked) return fail("error encountered during setup hook: " + hooked.error());
+    if (!hooked)
+      return fail("error encountered during setup hook: " + hooked.error());
   }
   return success();
 }
@@ -346,13 +363,15 @@ std::vector<std::string> Application::window_labels() const {
   std::lock_guard lock(m_windows_mutex);
   std::vector<std::string> labels;
   labels.reserve(m_windows.size());
-  for (const auto& record : m_windows) labels.push_back(record->label);
+  for (const auto& record : m_windows)
+    labels.push_back(record->label);
   return labels;
 }
 
 Application::WindowRecord* Application::find_record(std::string_view label) const {
   for (const auto& record : m_windows) {
-    if (record->label == label) return record.get();
+    if (record->label == label)
+      return record.get();
   }
   return nullptr;
 }
@@ -388,7 +407,8 @@ Result<std::optional<std::string>> Application::prepare_data_folder(
   if (!std::filesystem::is_directory(folder, error)) {
     error.clear();
     std::filesystem::create_directories(folder, error);
-    if (error) return fail(system_error_text(error));
+    if (error)
+      return fail(system_error_text(error));
   }
   return std::optional<std::string>(path_to_utf8(folder));
 }
@@ -398,21 +418,25 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
     return handle().run_on_main_thread<void>([this, &entry] { return create_window(entry); });
   }
   const std::string& label = entry.label;
-  if (!config::is_valid_window_label(label)) return fail("invalid window label `" + label + "`");
+  if (!config::is_valid_window_label(label))
+    return fail("invalid window label `" + label + "`");
   if (find_record(label) != nullptr) {
     return fail("a window with label `" + label + "` already exists");
   }
-  if (has_webview(label)) return fail("a webview with label `" + label + "` already exists");
+  if (has_webview(label))
+    return fail("a webview with label `" + label + "` already exists");
 
   auto page = config::resolve_page_url(entry.url, m_context.frontend_base_url());
-  if (!page) return page.take_error();
+  if (!page)
+    return page.take_error();
   if (entry.data_directory && !data_directory_in_use(*entry.data_directory) &&
       named_data_folders_in_use() >= kMaxNamedDataFolders) {
     return fail("window entry: `dataDirectory`: at most " + std::to_string(kMaxNamedDataFolders) +
                 " named data folders can be in use at once; close a window that uses one");
   }
   auto data_folder = prepare_data_folder(entry);
-  if (!data_folder) return data_folder.take_error();
+  if (!data_folder)
+    return data_folder.take_error();
 
   // A worker that finished after an earlier web view of this label went may have left a
   // resource under the label; the new page starts with none.
@@ -423,28 +447,31 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   record->window_router = std::make_unique<WindowEventRouter>(
       label, *m_events, [this](std::string_view gone) { window_destroyed(gone); },
       [this](std::string_view window, std::string_view item_id) {
-        if (m_window_menu_handler) m_window_menu_handler(window, item_id);
+        if (m_window_menu_handler)
+          m_window_menu_handler(window, item_id);
       });
   record->webview_router = std::make_unique<WebViewRouter>(label, *this);
 
   // Without a web view engine the window would stay empty: nothing is shown.
   auto engine = m_platform.check_webview_engine();
-  if (!engine) return engine;
+  if (!engine)
+    return engine;
 
-  WindowSpec window_spec = window_spec_from_entry(entry);
+  WindowAttributes window_attributes = window_attributes_from_entry(entry);
   if (const auto& icon = m_context.default_window_icon()) {
-    window_spec.icon = *icon;
+    window_attributes.icon = *icon;
   }
-  auto window = m_platform.create_window(window_spec, *record->window_router);
-  if (!window) return window.take_error();
+  auto window = m_platform.create_window(window_attributes, *record->window_router);
+  if (!window)
+    return window.take_error();
   record->window = std::move(*window);
 
-  WebViewSpec webview_spec = webview_spec_from_entry(entry);
-  webview_spec.url = page->href();
-  webview_spec.data_folder = std::move(*data_folder);
-  webview_spec.runtime_folder =
+  WebViewAttributes webview_attributes = webview_attributes_from_entry(entry);
+  webview_attributes.url = page->href();
+  webview_attributes.data_folder = std::move(*data_folder);
+  webview_attributes.runtime_folder =
       m_context.configuration().bundle.webview_installation.runtime_folder();
-  webview_spec.custom_protocols = {std::string(page_api::kIpcProtocol)};
+  webview_attributes.custom_protocols = {std::string(page_api::kIpcProtocol)};
   bridge::ScriptAssemblyInput scripts;
   scripts.invoke_key = m_invoke_key;
   scripts.os_name = m_os_name;
@@ -454,15 +481,17 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   scripts.https_scheme = entry.use_https_scheme;
   scripts.freeze_prototype = m_context.configuration().security.freeze_prototype;
   scripts.service_scripts = m_service_scripts;
-  webview_spec.init_scripts = bridge::assemble_page_scripts(scripts);
+  webview_attributes.init_scripts = bridge::assemble_page_scripts(scripts);
 
-  auto webview = m_platform.create_webview(*record->window, webview_spec, *record->webview_router);
-  if (!webview) return webview.take_error();  // the record's window goes with it, unannounced
+  auto webview =
+      m_platform.create_webview(*record->window, webview_attributes, *record->webview_router);
+  if (!webview)
+    return webview.take_error();  // the record's window goes with it, unannounced
   if ((*webview)->is_ready()) {
     record->webview = std::move(*webview);
   } else {
     // Finishes later (WebView2): calls wait in the gate until the backend reports the outcome.
-    record->webview = std::make_unique<GatedWebView>(std::move(*webview), webview_spec.url);
+    record->webview = std::make_unique<GatedWebView>(std::move(*webview), webview_attributes.url);
   }
 
   {
@@ -470,7 +499,8 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
     record->document = ++m_documents_numbered;  // nothing committed yet, but a number of its own
     m_windows.push_back(std::move(record));
   }
-  if (m_window_created_handler) m_window_created_handler(label);
+  if (m_window_created_handler)
+    m_window_created_handler(label);
   m_events->emit(page_api::kEventWindowCreated, {{"label", label}});
   m_events->emit(page_api::kEventWebviewCreated, {{"label", label}});
   return success();
@@ -478,21 +508,26 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
 
 void Application::webview_creation_finished(std::string_view label, Result<void> outcome) {
   WindowRecord* record = find_record(label);
-  if (record == nullptr) return;
+  if (record == nullptr)
+    return;
   auto* gate = dynamic_cast<GatedWebView*>(record->webview.get());
-  if (gate == nullptr) return;
+  if (gate == nullptr)
+    return;
   gate->finish(outcome.ok());
-  if (outcome) return;
+  if (outcome)
+    return;
   const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
                                     label) != m_configured_labels.end();
   if (configured && m_state == State::kRunning) {
     // A window of the setup step: its failure is the setup step's, only known later.
-    if (!m_setup_error) m_setup_error = outcome.error();
+    if (!m_setup_error)
+      m_setup_error = outcome.error();
     m_platform.event_loop().request_exit(kSetupFailedExitCode);
     return;
   }
   // A window built on demand (the mini window): it goes, with the usual exit rules.
-  if (record->window) (void)record->window->destroy();
+  if (record->window)
+    (void)record->window->destroy();
 }
 
 void Application::window_destroyed(std::string_view label) {
@@ -501,7 +536,8 @@ void Application::window_destroyed(std::string_view label) {
     std::lock_guard lock(m_windows_mutex);
     auto found = std::find_if(m_windows.begin(), m_windows.end(),
                               [label](const auto& record) { return record->label == label; });
-    if (found == m_windows.end()) return;
+    if (found == m_windows.end())
+      return;
     // Kept alive until a later task: the backend is still inside its call of the router.
     m_released.push_back(std::move(*found));
     m_windows.erase(found);
@@ -515,7 +551,8 @@ void Application::window_destroyed(std::string_view label) {
     release_dead_records();
   });
   // The last window gone ends the program, as an exit request without a code (status 0).
-  if (last && m_state == State::kRunning) m_platform.event_loop().request_exit(0);
+  if (last && m_state == State::kRunning)
+    m_platform.event_loop().request_exit(0);
 }
 
 void Application::release_dead_records() {
@@ -531,25 +568,31 @@ void Application::release_everything() {
   {
     std::lock_guard lock(m_windows_mutex);
     windows.swap(m_windows);
-    for (auto& record : m_released) windows.push_back(std::move(record));
+    for (auto& record : m_released)
+      windows.push_back(std::move(record));
     m_released.clear();
   }
-  if (m_release_handler) m_release_handler();
+  if (m_release_handler)
+    m_release_handler();
   m_resources.clear();
-  for (auto& record : windows) record->release();
+  for (auto& record : windows)
+    record->release();
   windows.clear();
   m_trays.clear();
 }
 
 Result<std::string> Application::create_tray(TrayOptions options) {
-  if (!is_main_thread()) return fail("tray icons are built on the main thread");
+  if (!is_main_thread())
+    return fail("tray icons are built on the main thread");
   auto record = std::make_unique<TrayRecord>();
-  TraySpec spec = options.spec;
-  if (spec.id.empty()) spec.id = "tray-" + std::to_string(++m_trays_created);
-  record->id = spec.id;
+  TrayAttributes attributes = options.attributes;
+  if (attributes.id.empty())
+    attributes.id = "tray-" + std::to_string(++m_trays_created);
+  record->id = attributes.id;
   record->router = std::make_unique<TrayRouter>(handle(), std::move(options));
-  auto tray = m_platform.create_tray(spec, *record->router);
-  if (!tray) return tray.take_error();
+  auto tray = m_platform.create_tray(attributes, *record->router);
+  if (!tray)
+    return tray.take_error();
   record->tray = std::move(*tray);
   std::string id = record->id;
   m_trays.push_back(std::move(record));
@@ -576,10 +619,12 @@ bool Application::is_program_tray(std::string_view id) const {
 }
 
 void Application::exit(int exit_code) {
-  if (m_platform.event_loop().request_exit(exit_code)) return;
+  if (m_platform.event_loop().request_exit(exit_code))
+    return;
   // Only the main thread can tell a loop that refuses while it runs from one that has just
   // stopped (the state changes there); elsewhere a refused request means the program is ending.
-  if (!is_main_thread() || m_state != State::kRunning) return;
+  if (!is_main_thread() || m_state != State::kRunning)
+    return;
   // The loop runs yet takes no request: end here, as the exit request would have.
   release_everything();
   std::exit(exit_code);
@@ -588,16 +633,20 @@ void Application::exit(int exit_code) {
 bool Application::post(std::function<void()> task) {
   std::weak_ptr<int> alive = m_lifetime;
   return m_platform.event_loop().post([alive, task = std::move(task)] {
-    if (alive.lock()) task();
+    if (alive.lock())
+      task();
   });
 }
 
-bool Application::is_main_thread() const { return m_platform.event_loop().is_main_thread(); }
+bool Application::is_main_thread() const {
+  return m_platform.event_loop().is_main_thread();
+}
 
 bool Application::has_webview(std::string_view webview_label) const {
   std::lock_guard lock(m_windows_mutex);
   for (const auto& record : m_windows) {
-    if (record->label == webview_label && record->webview) return true;
+    if (record->label == webview_label && record->webview)
+      return true;
   }
   return false;
 }
@@ -642,7 +691,8 @@ std::vector<std::string> Application::webview_labels() const {
   std::lock_guard lock(m_windows_mutex);
   std::vector<std::string> labels;
   for (const auto& record : m_windows) {
-    if (record->webview) labels.push_back(record->label);
+    if (record->webview)
+      labels.push_back(record->label);
   }
   return labels;
 }

@@ -7,7 +7,8 @@
 namespace tarnwick::shell {
 
 Builder& Builder::add_service(std::shared_ptr<ServiceModule> service) {
-  if (service) m_services.push_back(std::move(service));
+  if (service)
+    m_services.push_back(std::move(service));
   return *this;
 }
 
@@ -31,13 +32,15 @@ Result<std::unique_ptr<Application>> Builder::build(config::ApplicationContext c
   // The invoke key is drawn while the application is made; without the OS random source there is
   // no key worth having.
   auto random_source = check_random_source();
-  if (!random_source) return random_source.take_error();
+  if (!random_source)
+    return random_source.take_error();
   std::unique_ptr<Application> application(
-      new Application(std::move(context), platform, m_worker_threads,
-                      std::move(m_command_handler), std::move(m_setup_hook)));
+      new Application(std::move(context), platform, m_worker_threads, std::move(m_command_handler),
+                      std::move(m_setup_hook)));
   auto assembled = application->assemble(std::move(m_services));
   m_services.clear();
-  if (!assembled) return assembled.take_error();
+  if (!assembled)
+    return assembled.take_error();
   return application;
 }
 

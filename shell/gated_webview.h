@@ -13,8 +13,9 @@ namespace tarnwick::shell {
 
 // The rule for calls before ready: evaluate_script(), navigate(), reload() and show_html() are
 // queued and run in the order they were made once creation succeeds, and dropped when it fails;
-// each reports success when it is queued. url() answers the last address asked for (the first page until a
-// navigate() is queued). position() and size() answer the backend's web view. Main thread only.
+// each reports success when it is queued. url() answers the last address asked for (the first page
+// until a navigate() is queued). position() and size() answer the backend's web view. Main thread
+// only.
 class GatedWebView : public NativeWebView {
  public:
   GatedWebView(std::unique_ptr<NativeWebView> inner, std::string first_url);

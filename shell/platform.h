@@ -12,7 +12,7 @@
 // loop, one notification at a time, in the order the toolkit reported them. Debug builds check
 // these rules at every call across this seam (shell/thread_checked_platform.h).
 //
-// Units. Sizes and positions handed to a backend at creation (WindowSpec) are logical pixels;
+// Units. Sizes and positions handed to a backend at creation (WindowAttributes) are logical pixels;
 // everything a backend reports back (queries and notifications) is in physical pixels.
 #pragma once
 
@@ -83,7 +83,7 @@ using tarnwick::RgbaImage;
 
 // One entry of a native menu, described in full; a menu is a list of them. Backends build the
 // native menu from this value and rebuild it when the shell hands them a changed one.
-struct MenuItemSpec {
+struct MenuItemAttributes {
   enum class Kind {
     kItem,       // a plain item that reports its id when chosen
     kCheck,      // an item with a check mark; `checked` is its state
@@ -95,14 +95,14 @@ struct MenuItemSpec {
   bool enabled = true;
   std::optional<std::string> accelerator;  // e.g. "Ctrl+Shift+Q"; shown, and bound in windows
   Kind kind = Kind::kItem;
-  bool checked = false;             // kCheck
-  std::optional<RgbaImage> icon;    // kItem: drawn beside the label
-  std::vector<MenuItemSpec> children;  // kSubmenu
-  friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
+  bool checked = false;                      // kCheck
+  std::optional<RgbaImage> icon;             // kItem: drawn beside the label
+  std::vector<MenuItemAttributes> children;  // kSubmenu
+  friend bool operator==(const MenuItemAttributes&, const MenuItemAttributes&) = default;
 
   // A plain, enabled item without accelerator.
-  static MenuItemSpec plain(std::string id, std::string label) {
-    MenuItemSpec item;
+  static MenuItemAttributes plain(std::string id, std::string label) {
+    MenuItemAttributes item;
     item.id = std::move(id);
     item.label = std::move(label);
     return item;
@@ -153,7 +153,7 @@ class EventLoop {
 
 // How to build one native window. Sizes and positions are logical pixels; the backend scales
 // them by the monitor's scale factor.
-struct WindowSpec {
+struct WindowAttributes {
   std::string label;
   std::string title;
   double width = 800;
@@ -274,17 +274,17 @@ class NativeWindow {
 
   // Shows `menu` as the window's menu bar, replacing any; nullopt removes it. Choices reach
   // the delegate's on_menu_item.
-  virtual Result<void> set_menu(std::optional<std::vector<MenuItemSpec>> menu) = 0;
+  virtual Result<void> set_menu(std::optional<std::vector<MenuItemAttributes>> menu) = 0;
   // Opens `menu` as a context menu at `position` (inner, physical pixels), or at the mouse
   // pointer when unset. Returns once the menu is open; choices reach on_menu_item.
-  virtual Result<void> popup_menu(std::vector<MenuItemSpec> menu,
+  virtual Result<void> popup_menu(std::vector<MenuItemAttributes> menu,
                                   std::optional<PhysicalPosition> position) = 0;
 };
 
 // ---- web views ----------------------------------------------------------------------------
 
 // How to build the one web view of a window.
-struct WebViewSpec {
+struct WebViewAttributes {
   std::string label;
   std::string url;  // the first page to load
   // Run in the main frame at document creation, before the page's scripts, on every
@@ -333,7 +333,8 @@ class WebViewDelegate {
                                      bridge::MessageReplySender reply) {
     (void)message;
     (void)sender_url;
-    if (reply) reply(std::nullopt);
+    if (reply)
+      reply(std::nullopt);
   }
   // The main frame committed a new document at `url`: the first page, a navigation, a reload or
   // a history step (not a change within the document, such as a fragment or pushState).
@@ -397,11 +398,11 @@ class NativeWebView {
 
 // ---- tray ---------------------------------------------------------------------------------
 
-struct TraySpec {
+struct TrayAttributes {
   std::string id;
   RgbaImage icon;
   std::optional<std::string> tooltip;
-  std::vector<MenuItemSpec> menu;
+  std::vector<MenuItemAttributes> menu;
   std::optional<std::string> title;
   bool menu_on_left_click = true;   // the menu opens when the left button is released
   bool menu_on_right_click = true;  // likewise for the right button
@@ -435,7 +436,7 @@ class NativeTray {
   virtual ~NativeTray() = default;
   virtual Result<void> set_icon(RgbaImage icon) = 0;
   virtual Result<void> set_tooltip(std::optional<std::string> tooltip) = 0;
-  virtual Result<void> set_menu(std::vector<MenuItemSpec> menu) = 0;
+  virtual Result<void> set_menu(std::vector<MenuItemAttributes> menu) = 0;
   virtual Result<void> set_visible(bool visible) = 0;
   // Text shown beside the icon where the panel supports it (Linux panels); unset for none.
   virtual Result<void> set_title(std::optional<std::string> title) = 0;
@@ -539,14 +540,14 @@ class Platform {
   virtual ~Platform() = default;
   virtual EventLoop& event_loop() = 0;
   // Builds a native window; the delegate must outlive it. Main thread.
-  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec,
-                                                               WindowDelegate& delegate) = 0;
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowAttributes& attributes,
+                                                              WindowDelegate& delegate) = 0;
   // Builds the web view of `window`; the delegate must outlive it. Main thread.
   virtual Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
-                                                                const WebViewSpec& spec,
+                                                                const WebViewAttributes& attributes,
                                                                 WebViewDelegate& delegate) = 0;
   // Builds a tray icon and shows it; the delegate must outlive it. Main thread.
-  virtual Result<std::unique_ptr<NativeTray>> create_tray(const TraySpec& spec,
+  virtual Result<std::unique_ptr<NativeTray>> create_tray(const TrayAttributes& attributes,
                                                           TrayDelegate& delegate) = 0;
   // Whether web views can be made at all, asked before each window is built: a backend whose
   // web view engine can be missing says so here (to the user too, as create_webview would), so

@@ -19,7 +19,8 @@ Result<std::shared_ptr<Resource>> ResourceTable::get(std::string_view webview_la
                                                      ResourceId rid) const {
   std::lock_guard lock(m_mutex);
   auto found = m_resources.find(Key{std::string(webview_label), rid});
-  if (found == m_resources.end()) return fail(resource_not_found_text(rid));
+  if (found == m_resources.end())
+    return fail(resource_not_found_text(rid));
   return found->second;
 }
 
@@ -28,7 +29,8 @@ Result<void> ResourceTable::close(std::string_view webview_label, ResourceId rid
   {
     std::lock_guard lock(m_mutex);
     auto found = m_resources.find(Key{std::string(webview_label), rid});
-    if (found == m_resources.end()) return fail(resource_not_found_text(rid));
+    if (found == m_resources.end())
+      return fail(resource_not_found_text(rid));
     released = std::move(found->second);
     m_resources.erase(found);
   }

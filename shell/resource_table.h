@@ -70,12 +70,12 @@ template <typename T>
 Result<std::shared_ptr<T>> ResourceTable::get_as(std::string_view webview_label,
                                                  ResourceId rid) const {
   auto resource = get(webview_label, rid);
-  if (!resource) return resource.take_error();
+  if (!resource)
+    return resource.take_error();
   auto typed = std::dynamic_pointer_cast<T>(*resource);
   if (!typed) {
-    return fail("resource id " + std::to_string(rid) +
-                " is the wrong kind of resource: expected " + std::string(T::kKind) + ", found " +
-                std::string((*resource)->kind()));
+    return fail("resource id " + std::to_string(rid) + " is the wrong kind of resource: expected " +
+                std::string(T::kKind) + ", found " + std::string((*resource)->kind()));
   }
   return typed;
 }

@@ -247,10 +247,10 @@ class CheckedWindow : public NativeWindow {
   Result<void> start_dragging() override {
     return check("NativeWindow::start_dragging"), m_inner->start_dragging();
   }
-  Result<void> set_menu(std::optional<std::vector<MenuItemSpec>> menu) override {
+  Result<void> set_menu(std::optional<std::vector<MenuItemAttributes>> menu) override {
     return check("NativeWindow::set_menu"), m_inner->set_menu(std::move(menu));
   }
-  Result<void> popup_menu(std::vector<MenuItemSpec> menu,
+  Result<void> popup_menu(std::vector<MenuItemAttributes> menu,
                           std::optional<PhysicalPosition> position) override {
     return check("NativeWindow::popup_menu"), m_inner->popup_menu(std::move(menu), position);
   }
@@ -321,7 +321,7 @@ class CheckedTray : public NativeTray {
   Result<void> set_tooltip(std::optional<std::string> tooltip) override {
     return check("NativeTray::set_tooltip"), m_inner->set_tooltip(std::move(tooltip));
   }
-  Result<void> set_menu(std::vector<MenuItemSpec> menu) override {
+  Result<void> set_menu(std::vector<MenuItemAttributes> menu) override {
     return check("NativeTray::set_menu"), m_inner->set_menu(std::move(menu));
   }
   Result<void> set_visible(bool visible) override {
@@ -345,10 +345,10 @@ ThreadCheckedPlatform::ThreadCheckedPlatform(Platform& inner)
     : m_inner(inner), m_checker(inner.event_loop()) {}
 
 Result<std::unique_ptr<NativeWindow>> ThreadCheckedPlatform::create_window(
-    const WindowSpec& spec, WindowDelegate& delegate) {
+    const WindowAttributes& attributes, WindowDelegate& delegate) {
   TARNWICK_ASSERT_MAIN_THREAD(m_checker, "Platform::create_window");
   auto checked = std::make_unique<CheckedWindow>(m_checker, delegate);
-  auto window = m_inner.create_window(spec, checked->delegate());
+  auto window = m_inner.create_window(attributes, checked->delegate());
   if (!window)
     return window.take_error();
   checked->adopt(std::move(*window));
@@ -356,23 +356,23 @@ Result<std::unique_ptr<NativeWindow>> ThreadCheckedPlatform::create_window(
 }
 
 Result<std::unique_ptr<NativeWebView>> ThreadCheckedPlatform::create_webview(
-    NativeWindow& window, const WebViewSpec& spec, WebViewDelegate& delegate) {
+    NativeWindow& window, const WebViewAttributes& attributes, WebViewDelegate& delegate) {
   TARNWICK_ASSERT_MAIN_THREAD(m_checker, "Platform::create_webview");
   // The backend knows its own windows only.
   NativeWindow& native = static_cast<CheckedWindow&>(window).inner();
   auto checked = std::make_unique<CheckedWebView>(m_checker, delegate);
-  auto webview = m_inner.create_webview(native, spec, checked->delegate());
+  auto webview = m_inner.create_webview(native, attributes, checked->delegate());
   if (!webview)
     return webview.take_error();
   checked->adopt(std::move(*webview));
   return std::unique_ptr<NativeWebView>(std::move(checked));
 }
 
-Result<std::unique_ptr<NativeTray>> ThreadCheckedPlatform::create_tray(const TraySpec& spec,
-                                                                       TrayDelegate& delegate) {
+Result<std::unique_ptr<NativeTray>> ThreadCheckedPlatform::create_tray(
+    const TrayAttributes& attributes, TrayDelegate& delegate) {
   TARNWICK_ASSERT_MAIN_THREAD(m_checker, "Platform::create_tray");
   auto checked = std::make_unique<CheckedTray>(m_checker, delegate);
-  auto tray = m_inner.create_tray(spec, checked->delegate());
+  auto tray = m_inner.create_tray(attributes, checked->delegate());
   if (!tray)
     return tray.take_error();
   checked->adopt(std::move(*tray));

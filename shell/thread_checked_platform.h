@@ -20,13 +20,13 @@ class ThreadCheckedPlatform : public Platform {
   explicit ThreadCheckedPlatform(Platform& inner);
 
   EventLoop& event_loop() override { return m_inner.event_loop(); }
-  Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec,
+  Result<std::unique_ptr<NativeWindow>> create_window(const WindowAttributes& attributes,
                                                       WindowDelegate& delegate) override;
   // `window` is one this layer made.
   Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
-                                                        const WebViewSpec& spec,
+                                                        const WebViewAttributes& attributes,
                                                         WebViewDelegate& delegate) override;
-  Result<std::unique_ptr<NativeTray>> create_tray(const TraySpec& spec,
+  Result<std::unique_ptr<NativeTray>> create_tray(const TrayAttributes& attributes,
                                                   TrayDelegate& delegate) override;
   Notifier& notifier() override { return m_inner.notifier(); }
   Launcher& launcher() override { return m_inner.launcher(); }

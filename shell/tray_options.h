@@ -14,7 +14,7 @@ class AppHandle;
 // A plain value; built on any thread, handed to AppHandle::create_tray on the main thread.
 struct TrayOptions {
   // Icon image, tooltip, menu and menu-on-click settings. An empty id lets the shell choose.
-  TraySpec spec;
+  TrayAttributes attributes;
   // A menu item was chosen; receives the item's id. Main thread.
   std::function<void(AppHandle app, std::string_view item_id)> on_menu_item;
   // A mouse event on the icon. Main thread.

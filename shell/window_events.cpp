@@ -43,10 +43,10 @@ std::string_view drag_event_name(DragEvent::Kind kind) {
   return page_api::kEventDragLeave;
 }
 
-WindowEventRouter::WindowEventRouter(std::string window_label, bridge::EventService& events,
-                                     std::function<void(std::string_view)> on_destroyed,
-                                     std::function<void(std::string_view, std::string_view)>
-                                         on_menu_item)
+WindowEventRouter::WindowEventRouter(
+    std::string window_label, bridge::EventService& events,
+    std::function<void(std::string_view)> on_destroyed,
+    std::function<void(std::string_view, std::string_view)> on_menu_item)
     : m_label(std::move(window_label)),
       m_events(events),
       m_on_destroyed(std::move(on_destroyed)),
@@ -70,7 +70,8 @@ bool WindowEventRouter::on_close_requested() {
 
 void WindowEventRouter::on_destroyed() {
   m_events.emit_window_event(m_label, page_api::kEventDestroyed, nullptr);
-  if (m_on_destroyed) m_on_destroyed(m_label);
+  if (m_on_destroyed)
+    m_on_destroyed(m_label);
 }
 
 void WindowEventRouter::on_focus_changed(bool focused) {
@@ -92,7 +93,8 @@ void WindowEventRouter::on_drag(const DragEvent& event) {
 }
 
 void WindowEventRouter::on_menu_item(std::string_view item_id) {
-  if (m_on_menu_item) m_on_menu_item(m_label, item_id);
+  if (m_on_menu_item)
+    m_on_menu_item(m_label, item_id);
 }
 
 }  // namespace tarnwick::shell

@@ -12,8 +12,8 @@
 namespace tarnwick::shell {
 
 // The payloads of the window events, as pages receive them.
-bridge::Json size_payload(PhysicalSize size);              // { width, height }
-bridge::Json position_payload(PhysicalPosition position);  // { x, y }
+bridge::Json size_payload(PhysicalSize size);                               // { width, height }
+bridge::Json position_payload(PhysicalPosition position);                   // { x, y }
 bridge::Json scale_change_payload(double scale_factor, PhysicalSize size);  // { scaleFactor, size }
 // drag enter and drop: { paths, position }; over: { position }; leave: null.
 bridge::Json drag_payload(const DragEvent& event);
@@ -24,10 +24,10 @@ class WindowEventRouter : public WindowDelegate {
  public:
   // `on_destroyed` runs after the destroyed event went out; the shell drops the window there.
   // `on_menu_item` receives choices made in the window's menus.
-  WindowEventRouter(std::string window_label, bridge::EventService& events,
-                    std::function<void(std::string_view window_label)> on_destroyed,
-                    std::function<void(std::string_view window_label, std::string_view item_id)>
-                        on_menu_item);
+  WindowEventRouter(
+      std::string window_label, bridge::EventService& events,
+      std::function<void(std::string_view window_label)> on_destroyed,
+      std::function<void(std::string_view window_label, std::string_view item_id)> on_menu_item);
 
   void on_resized(PhysicalSize inner_size) override;
   void on_moved(PhysicalPosition outer_position) override;

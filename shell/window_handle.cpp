@@ -15,13 +15,16 @@ Result<void> on_main_thread(const AppHandle& app, const std::string& label,
                             std::function<Result<void>(NativeWindow&)> operation) {
   if (app.is_main_thread()) {
     NativeWindow* window = app.native_window(label);
-    if (window == nullptr) return fail(std::string(kWindowNotFound));
+    if (window == nullptr)
+      return fail(std::string(kWindowNotFound));
     return operation(*window);
   }
   const bool posted = app.post_to_main_thread([app, label, operation = std::move(operation)] {
-    if (NativeWindow* window = app.native_window(label)) (void)operation(*window);
+    if (NativeWindow* window = app.native_window(label))
+      (void)operation(*window);
   });
-  if (!posted) return fail(std::string(kEventLoopStoppedText));
+  if (!posted)
+    return fail(std::string(kEventLoopStoppedText));
   return success();
 }
 
@@ -29,7 +32,8 @@ Result<void> on_main_thread(const AppHandle& app, const std::string& label,
 
 Result<void> WindowHandle::show() const {
   return on_main_thread(m_app, m_label, [](NativeWindow& window) -> Result<void> {
-    if (window.is_visible()) return success();
+    if (window.is_visible())
+      return success();
     return window.show();
   });
 }
@@ -40,7 +44,8 @@ Result<void> WindowHandle::hide() const {
 
 Result<void> WindowHandle::set_focus() const {
   return on_main_thread(m_app, m_label, [](NativeWindow& window) -> Result<void> {
-    if (!window.is_visible() || window.is_minimized() || window.is_focused()) return success();
+    if (!window.is_visible() || window.is_minimized() || window.is_focused())
+      return success();
     return window.set_focus();
   });
 }
@@ -53,6 +58,8 @@ Result<void> WindowHandle::destroy() const {
   return on_main_thread(m_app, m_label, [](NativeWindow& window) { return window.destroy(); });
 }
 
-NativeWindow* WindowHandle::native() const { return m_app.native_window(m_label); }
+NativeWindow* WindowHandle::native() const {
+  return m_app.native_window(m_label);
+}
 
 }  // namespace tarnwick::shell

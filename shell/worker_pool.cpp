@@ -11,12 +11,16 @@ namespace tarnwick::shell {
 WorkerPool::WorkerPool(std::size_t thread_count)
     : m_pool(std::make_unique<asio::thread_pool>(std::max<std::size_t>(thread_count, 1))) {}
 
-WorkerPool::~WorkerPool() { join(); }
+WorkerPool::~WorkerPool() {
+  join();
+}
 
 bool WorkerPool::post(std::function<void()> task) {
-  if (!task) return false;
+  if (!task)
+    return false;
   // Tasks of the pool may still queue follow-up work while join() waits for them.
-  if (m_closed.load() && !runs_on_worker()) return false;
+  if (m_closed.load() && !runs_on_worker())
+    return false;
   asio::post(*m_pool, [task = std::move(task)]() {
     try {
       task();
@@ -31,7 +35,8 @@ bool WorkerPool::post(std::function<void()> task) {
 
 void WorkerPool::join() {
   m_closed.store(true);
-  if (m_joined.exchange(true)) return;
+  if (m_joined.exchange(true))
+    return;
   m_pool->join();
 }
 

@@ -10,24 +10,24 @@
 namespace tarnwick::app {
 namespace {
 
-shell::MenuItemSpec menu_item(std::string_view id, std::string_view label) {
-  return shell::MenuItemSpec::plain(std::string(id), std::string(label));
+shell::MenuItemAttributes menu_item(std::string_view id, std::string_view label) {
+  return shell::MenuItemAttributes::plain(std::string(id), std::string(label));
 }
 
 }  // namespace
 
 Result<void> setup_tray(shell::AppHandle app) {
   shell::TrayOptions options;
-  options.spec.menu = {menu_item(kOpenItem, "開啟主視窗"), menu_item(kMiniItem, "迷你看盤視窗"),
-                       menu_item(kQuitItem, "結束")};
+  options.attributes.menu = {menu_item(kOpenItem, "開啟主視窗"),
+                             menu_item(kMiniItem, "迷你看盤視窗"), menu_item(kQuitItem, "結束")};
 
   const auto& icon = app.default_window_icon();
   if (!icon) {
     // A fault, not an error: the program cannot run without its mark.
     stop_startup("the application has no default window icon for the tray");
   }
-  options.spec.icon = *icon;
-  options.spec.tooltip = std::string(kTrayTooltip);
+  options.attributes.icon = *icon;
+  options.attributes.tooltip = std::string(kTrayTooltip);
   options.on_menu_item = on_tray_menu_item;
   options.on_tray_event = on_tray_icon_event;
 

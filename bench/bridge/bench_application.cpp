@@ -147,8 +147,7 @@ Result<void> BenchApplication::run_until(const std::function<bool()>& done) {
     const auto now = std::chrono::steady_clock::now();
     if (now > deadline)
       return fail("nothing answered for five seconds");
-    m_platform->loop().run_when_ready(
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+    m_platform->loop().run_when_ready(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
   }
   return success();
 }

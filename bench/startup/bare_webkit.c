@@ -14,7 +14,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-static gboolean on_delete(GtkWidget *window, GdkEvent *event, gpointer data) {
+static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer data) {
   (void)window;
   (void)event;
   (void)data;
@@ -22,15 +22,15 @@ static gboolean on_delete(GtkWidget *window, GdkEvent *event, gpointer data) {
   return FALSE;
 }
 
-static gboolean on_echo(WebKitUserContentManager *manager, JSCValue *value,
-                        WebKitScriptMessageReply *reply, gpointer data) {
+static gboolean on_echo(WebKitUserContentManager* manager, JSCValue* value,
+                        WebKitScriptMessageReply* reply, gpointer data) {
   (void)manager;
   (void)data;
   webkit_script_message_reply_return_value(reply, value);
   return TRUE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const gboolean echo = argc == 4 && g_strcmp0(argv[3], "--echo") == 0;
   if (argc != 3 && !echo) {
     g_printerr("usage: bare_webkit URL DATA_FOLDER [--echo]\n");
@@ -38,25 +38,25 @@ int main(int argc, char **argv) {
   }
   gtk_init(&argc, &argv);
 
-  WebKitWebsiteDataManager *manager =
+  WebKitWebsiteDataManager* manager =
       webkit_website_data_manager_new("base-data-directory", argv[2], NULL);
-  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
 
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bare WebKitGTK");
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), NULL);
 
-  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
   if (echo) {
-    g_signal_connect(content, "script-message-with-reply-received::bareEcho",
-                     G_CALLBACK(on_echo), NULL);
+    g_signal_connect(content, "script-message-with-reply-received::bareEcho", G_CALLBACK(on_echo),
+                     NULL);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "bareEcho",
                                                                            NULL);
   }
-  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, NULL));
   g_object_unref(content);
   gtk_container_add(GTK_CONTAINER(window), view);

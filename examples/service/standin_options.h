@@ -20,7 +20,7 @@ struct StandinOptions {
   std::filesystem::path root;      // the site folder
   // The folder where the alerts set in the page are kept (alerts.json); empty: in memory only.
   std::filesystem::path data_dir;
-  bool log_requests = false;       // one line per request on standard error
+  bool log_requests = false;  // one line per request on standard error
   bool show_help = false;
   // Page path and target ("/", "/test/run.html?script=labels") of each --override.
   std::vector<std::pair<std::string, std::string>> overrides;

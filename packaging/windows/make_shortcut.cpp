@@ -26,13 +26,13 @@ int wmain(int argc, wchar_t** argv) {
         stderr);
     return 1;
   }
-  tarnwick::packaging::ShellLinkSpec spec;
-  spec.target = utf16(argv[2]);
-  spec.working_directory = utf16(argv[3]);
-  spec.icon_path = utf16(argv[4]);
-  spec.app_id = utf16(argv[5]);
-  spec.description = utf16(argv[6]);
-  auto bytes = tarnwick::packaging::build_shell_link(spec);
+  tarnwick::packaging::ShellLinkAttributes attributes;
+  attributes.target = utf16(argv[2]);
+  attributes.working_directory = utf16(argv[3]);
+  attributes.icon_path = utf16(argv[4]);
+  attributes.app_id = utf16(argv[5]);
+  attributes.description = utf16(argv[6]);
+  auto bytes = tarnwick::packaging::build_shell_link(attributes);
   if (!bytes) {
     std::fprintf(stderr, "make_shortcut: %s\n", bytes.error().c_str());
     return 1;

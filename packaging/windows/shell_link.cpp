@@ -275,25 +275,25 @@ std::optional<std::u16string> utf16_at(const std::vector<std::uint8_t>& bytes, s
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkSpec& spec) {
-  if (!is_drive_path(spec.target))
+Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkAttributes& attributes) {
+  if (!is_drive_path(attributes.target))
     return fail("the link target must be an absolute drive path");
-  for (auto [text, what] : {std::pair{&spec.target, "the target"},
-                            std::pair{&spec.working_directory, "the working folder"},
-                            std::pair{&spec.description, "the description"},
-                            std::pair{&spec.icon_path, "the icon path"},
-                            std::pair{&spec.app_id, "the application id"}}) {
+  for (auto [text, what] : {std::pair{&attributes.target, "the target"},
+                            std::pair{&attributes.working_directory, "the working folder"},
+                            std::pair{&attributes.description, "the description"},
+                            std::pair{&attributes.icon_path, "the icon path"},
+                            std::pair{&attributes.app_id, "the application id"}}) {
     auto checked = check_text(*text, what);
     if (!checked)
       return fail(checked.error());
   }
 
   std::uint32_t flags = kHasLinkInfo | kIsUnicode;
-  if (!spec.description.empty())
+  if (!attributes.description.empty())
     flags |= kHasName;
-  if (!spec.working_directory.empty())
+  if (!attributes.working_directory.empty())
     flags |= kHasWorkingDir;
-  if (!spec.icon_path.empty())
+  if (!attributes.icon_path.empty())
     flags |= kHasIconLocation;
 
   Writer out;
@@ -311,15 +311,15 @@ Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkSpec& spec) {
   out.u32(0);
   out.u32(0);
 
-  write_link_info(out, spec.target);
+  write_link_info(out, attributes.target);
   if (flags & kHasName)
-    write_string_data(out, spec.description);
+    write_string_data(out, attributes.description);
   if (flags & kHasWorkingDir)
-    write_string_data(out, spec.working_directory);
+    write_string_data(out, attributes.working_directory);
   if (flags & kHasIconLocation)
-    write_string_data(out, spec.icon_path);
-  if (!spec.app_id.empty())
-    write_app_id_block(out, spec.app_id);
+    write_string_data(out, attributes.icon_path);
+  if (!attributes.app_id.empty())
+    write_app_id_block(out, attributes.app_id);
   out.u32(0);  // terminal block
   return out.take();
 }

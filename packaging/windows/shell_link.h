@@ -23,7 +23,7 @@ inline constexpr std::uint8_t kAppUserModelFormat[16] = {
     0x55, 0x28, 0x4C, 0x9F, 0x79, 0x9F, 0x39, 0x4B, 0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3};
 inline constexpr std::uint32_t kAppUserModelIdProperty = 5;
 
-struct ShellLinkSpec {
+struct ShellLinkAttributes {
   std::u16string target;             // absolute local path, "C:\...\tarnwick.exe"
   std::u16string working_directory;  // empty for none
   std::u16string description;        // empty for none
@@ -33,7 +33,7 @@ struct ShellLinkSpec {
 
 // The link file's bytes. Fails on a target that is not an absolute drive path or on a text
 // longer than a link string may be (65535 UTF-16 units) or holding a NUL.
-Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkSpec& spec);
+Result<std::vector<std::uint8_t>> build_shell_link(const ShellLinkAttributes& attributes);
 
 // What a link file carries, read back from its bytes (the parts build_shell_link writes).
 struct ShellLinkFacts {

@@ -26,7 +26,8 @@ GdkFilterReturn on_plug_event(GdkXEvent* native, GdkEvent*, gpointer data) {
 // Every realized widget passes here; plugs get the filter on their own window.
 gboolean on_realize(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
   GObject* object = G_OBJECT(g_value_get_object(&params[0]));
-  if (object == nullptr || !GTK_IS_PLUG(object)) return TRUE;
+  if (object == nullptr || !GTK_IS_PLUG(object))
+    return TRUE;
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(object));
   if (window != nullptr && GDK_IS_X11_WINDOW(window)) {
     gdk_window_add_filter(window, &on_plug_event, window);
@@ -40,7 +41,8 @@ gboolean on_realize(GSignalInvocationHint*, guint, const GValue* params, gpointe
 void watch_embedded_icons() {
 #ifdef GDK_WINDOWING_X11
   static bool installed = false;
-  if (installed) return;
+  if (installed)
+    return;
   installed = true;
   g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, &on_realize, nullptr,
                              nullptr);

@@ -15,7 +15,8 @@ std::string os_error_text(int code) {
 
 // The errno behind a spawn failure, when GLib names one.
 int errno_of_spawn_error(const GError* error) {
-  if (error->domain != G_SPAWN_ERROR) return 0;
+  if (error->domain != G_SPAWN_ERROR)
+    return 0;
   switch (error->code) {
     case G_SPAWN_ERROR_NOENT:
       return ENOENT;
@@ -53,7 +54,8 @@ Result<void> GtkLauncher::open(std::string_view target, std::optional<std::strin
   GError* error = nullptr;
   if (program) {
     const std::string executable(*program);
-    if (executable.empty()) return fail(os_error_text(ENOENT));
+    if (executable.empty())
+      return fail(os_error_text(ENOENT));
     char* argv[] = {const_cast<char*>(executable.c_str()), const_cast<char*>(link.c_str()),
                     nullptr};
     if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,

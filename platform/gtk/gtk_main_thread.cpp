@@ -17,13 +17,19 @@ int run_task(void* data) {
   return G_SOURCE_REMOVE;
 }
 
-void delete_task(void* data) { delete static_cast<std::function<void()>*>(data); }
+void delete_task(void* data) {
+  delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 
-void remember_toolkit_thread() { g_toolkit_thread = std::this_thread::get_id(); }
+void remember_toolkit_thread() {
+  g_toolkit_thread = std::this_thread::get_id();
+}
 
-bool on_toolkit_thread() { return g_toolkit_thread.load() == std::this_thread::get_id(); }
+bool on_toolkit_thread() {
+  return g_toolkit_thread.load() == std::this_thread::get_id();
+}
 
 void run_on_toolkit_thread(std::function<void()> task) {
   if (on_toolkit_thread()) {

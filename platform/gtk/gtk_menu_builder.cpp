@@ -56,31 +56,31 @@ void delete_choice(void* data, GClosure*) {
   delete static_cast<MenuChoice*>(data);
 }
 
-GtkWidget* build_item(const shell::MenuItemSpec& spec, MenuChoice choice,
+GtkWidget* build_item(const shell::MenuItemAttributes& attributes, MenuChoice choice,
                       GtkAccelGroup* accelerators);
 
-void fill(GtkWidget* shell, const std::vector<shell::MenuItemSpec>& items, MenuChoice choice,
+void fill(GtkWidget* shell, const std::vector<shell::MenuItemAttributes>& items, MenuChoice choice,
           GtkAccelGroup* accelerators) {
   if (accelerators != nullptr && GTK_IS_MENU(shell)) {
     gtk_menu_set_accel_group(GTK_MENU(shell), accelerators);
   }
-  for (const shell::MenuItemSpec& spec : items) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(shell), build_item(spec, choice, accelerators));
+  for (const shell::MenuItemAttributes& attributes : items) {
+    gtk_menu_shell_append(GTK_MENU_SHELL(shell), build_item(attributes, choice, accelerators));
   }
 }
 
 // A new item with a plain label (no mnemonics, so the text shows exactly as given) and, for an
 // icon, the picture beside it.
-GtkWidget* new_labelled_item(const shell::MenuItemSpec& spec) {
-  if (spec.kind == shell::MenuItemSpec::Kind::kCheck) {
-    return gtk_check_menu_item_new_with_label(spec.label.c_str());
+GtkWidget* new_labelled_item(const shell::MenuItemAttributes& attributes) {
+  if (attributes.kind == shell::MenuItemAttributes::Kind::kCheck) {
+    return gtk_check_menu_item_new_with_label(attributes.label.c_str());
   }
-  if (spec.icon && spec.kind == shell::MenuItemSpec::Kind::kItem) {
-    if (auto pixbuf = pixbuf_from_rgba(*spec.icon)) {
+  if (attributes.icon && attributes.kind == shell::MenuItemAttributes::Kind::kItem) {
+    if (auto pixbuf = pixbuf_from_rgba(*attributes.icon)) {
       // The tray exports its menu through a library that shows icons of image menu items only,
       // so this deprecated kind is the one that works in both places.
       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      GtkWidget* item = gtk_image_menu_item_new_with_label(spec.label.c_str());
+      GtkWidget* item = gtk_image_menu_item_new_with_label(attributes.label.c_str());
       GdkPixbuf* scaled = *pixbuf;
       const int width = gdk_pixbuf_get_width(*pixbuf);
       const int height = gdk_pixbuf_get_height(*pixbuf);
@@ -96,7 +96,7 @@ GtkWidget* new_labelled_item(const shell::MenuItemSpec& spec) {
       return item;
     }
   }
-  return gtk_menu_item_new_with_label(spec.label.c_str());
+  return gtk_menu_item_new_with_label(attributes.label.c_str());
 }
 
 void add_accelerator(GtkWidget* item, const std::string& text, GtkAccelGroup* accelerators) {
@@ -116,27 +116,27 @@ void add_accelerator(GtkWidget* item, const std::string& text, GtkAccelGroup* ac
   }
 }
 
-GtkWidget* build_item(const shell::MenuItemSpec& spec, MenuChoice choice,
+GtkWidget* build_item(const shell::MenuItemAttributes& attributes, MenuChoice choice,
                       GtkAccelGroup* accelerators) {
-  if (spec.kind == shell::MenuItemSpec::Kind::kSeparator) {
+  if (attributes.kind == shell::MenuItemAttributes::Kind::kSeparator) {
     GtkWidget* separator = gtk_separator_menu_item_new();
     gtk_widget_show(separator);
     return separator;
   }
-  GtkWidget* item = new_labelled_item(spec);
-  g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(spec.id.c_str()), g_free);
-  gtk_widget_set_sensitive(item, spec.enabled);
-  if (spec.kind == shell::MenuItemSpec::Kind::kSubmenu) {
+  GtkWidget* item = new_labelled_item(attributes);
+  g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(attributes.id.c_str()), g_free);
+  gtk_widget_set_sensitive(item, attributes.enabled);
+  if (attributes.kind == shell::MenuItemAttributes::Kind::kSubmenu) {
     GtkWidget* submenu = gtk_menu_new();
-    fill(submenu, spec.children, choice, accelerators);
+    fill(submenu, attributes.children, choice, accelerators);
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
   } else {
-    if (spec.kind == shell::MenuItemSpec::Kind::kCheck) {
+    if (attributes.kind == shell::MenuItemAttributes::Kind::kCheck) {
       // Set before the handler is connected, so that it reports nothing.
-      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), spec.checked);
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), attributes.checked);
     }
-    if (spec.accelerator)
-      add_accelerator(item, *spec.accelerator, accelerators);
+    if (attributes.accelerator)
+      add_accelerator(item, *attributes.accelerator, accelerators);
     g_signal_connect_data(item, "activate", G_CALLBACK(&on_item_activate), new MenuChoice(choice),
                           &delete_choice, static_cast<GConnectFlags>(0));
   }
@@ -197,7 +197,7 @@ std::optional<GtkAccelerator> parse_accelerator(std::string_view text) {
   return GtkAccelerator{key, static_cast<unsigned>(modifiers)};
 }
 
-GtkWidget* build_menu(const std::vector<shell::MenuItemSpec>& items, MenuChoice choice,
+GtkWidget* build_menu(const std::vector<shell::MenuItemAttributes>& items, MenuChoice choice,
                       GtkAccelGroup* accelerators) {
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);
@@ -205,7 +205,7 @@ GtkWidget* build_menu(const std::vector<shell::MenuItemSpec>& items, MenuChoice 
   return menu;
 }
 
-GtkWidget* build_menu_bar(const std::vector<shell::MenuItemSpec>& items, MenuChoice choice,
+GtkWidget* build_menu_bar(const std::vector<shell::MenuItemAttributes>& items, MenuChoice choice,
                           GtkAccelGroup* accelerators) {
   GtkWidget* bar = gtk_menu_bar_new();
   g_object_ref_sink(bar);

@@ -35,12 +35,12 @@ std::optional<GtkAccelerator> parse_accelerator(std::string_view text);
 
 // A new GtkMenu (one reference of the caller's, not floating) holding `items`. With an
 // accelerator group, the items' accelerators are bound in it as well as shown.
-GtkWidget* build_menu(const std::vector<shell::MenuItemSpec>& items, MenuChoice choice,
+GtkWidget* build_menu(const std::vector<shell::MenuItemAttributes>& items, MenuChoice choice,
                       GtkAccelGroup* accelerators = nullptr);
 
 // A new GtkMenuBar (one reference of the caller's, not floating) holding `items`; submenus of
 // the top level open as the bar's menus.
-GtkWidget* build_menu_bar(const std::vector<shell::MenuItemSpec>& items, MenuChoice choice,
+GtkWidget* build_menu_bar(const std::vector<shell::MenuItemAttributes>& items, MenuChoice choice,
                           GtkAccelGroup* accelerators = nullptr);
 
 // Destroys a menu or menu bar of build_menu or build_menu_bar without any choice reported from

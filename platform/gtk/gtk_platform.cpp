@@ -41,25 +41,30 @@ GtkPlatform::~GtkPlatform() {
 }
 
 Result<std::unique_ptr<shell::NativeWindow>> GtkPlatform::create_window(
-    const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
-  if (spec.icon) m_runtime_folder.offer_product_icon(*spec.icon);
-  return std::unique_ptr<shell::NativeWindow>(std::make_unique<GtkNativeWindow>(spec, delegate));
+    const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) {
+  if (attributes.icon)
+    m_runtime_folder.offer_product_icon(*attributes.icon);
+  return std::unique_ptr<shell::NativeWindow>(
+      std::make_unique<GtkNativeWindow>(attributes, delegate));
 }
 
 Result<std::unique_ptr<shell::NativeWebView>> GtkPlatform::create_webview(
-    shell::NativeWindow& window, const shell::WebViewSpec& spec,
+    shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
     shell::WebViewDelegate& delegate) {
   auto* gtk_window = dynamic_cast<GtkNativeWindow*>(&window);
-  if (gtk_window == nullptr) return fail("the window does not belong to the gtk backend");
-  auto webview = GtkNativeWebView::create(m_web_contexts, *gtk_window, spec, delegate);
-  if (!webview) return webview.take_error();
+  if (gtk_window == nullptr)
+    return fail("the window does not belong to the gtk backend");
+  auto webview = GtkNativeWebView::create(m_web_contexts, *gtk_window, attributes, delegate);
+  if (!webview)
+    return webview.take_error();
   return std::unique_ptr<shell::NativeWebView>(std::move(*webview));
 }
 
 Result<std::unique_ptr<shell::NativeTray>> GtkPlatform::create_tray(
-    const shell::TraySpec& spec, shell::TrayDelegate& delegate) {
-  auto tray = GtkNativeTray::create(m_runtime_folder, spec, delegate);
-  if (!tray) return tray.take_error();
+    const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate) {
+  auto tray = GtkNativeTray::create(m_runtime_folder, attributes, delegate);
+  if (!tray)
+    return tray.take_error();
   return std::unique_ptr<shell::NativeTray>(std::move(*tray));
 }
 
@@ -69,7 +74,8 @@ namespace tarnwick::shell {
 
 Result<std::unique_ptr<Platform>> create_platform() {
   auto platform = gtk::GtkPlatform::create();
-  if (!platform) return platform.take_error();
+  if (!platform)
+    return platform.take_error();
   return std::unique_ptr<Platform>(std::move(*platform));
 }
 

@@ -6,15 +6,18 @@ namespace tarnwick::gtk {
 
 std::string path_of_url(const std::string& url) {
   const std::size_t scheme_end = url.find(':');
-  if (scheme_end == std::string::npos) return "/";
+  if (scheme_end == std::string::npos)
+    return "/";
   std::size_t start = scheme_end + 1;
   if (url.compare(start, 2, "//") == 0) {
     start = url.find_first_of("/?#", start + 2);
-    if (start == std::string::npos) return "/";
+    if (start == std::string::npos)
+      return "/";
   }
   const std::size_t end = url.find_first_of("?#", start);
   std::string path = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+  if (path.empty() || path.front() != '/')
+    path.insert(path.begin(), '/');
   return path;
 }
 
@@ -39,9 +42,11 @@ bridge::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
     std::uint8_t chunk[16384];
     while (true) {
       gsize read = 0;
-      if (!g_input_stream_read_all(body, chunk, sizeof chunk, &read, nullptr, nullptr)) break;
+      if (!g_input_stream_read_all(body, chunk, sizeof chunk, &read, nullptr, nullptr))
+        break;
       endpoint.body.insert(endpoint.body.end(), chunk, chunk + read);
-      if (read < sizeof chunk) break;
+      if (read < sizeof chunk)
+        break;
     }
     g_object_unref(body);
   }

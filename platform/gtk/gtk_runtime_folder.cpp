@@ -85,22 +85,27 @@ Result<std::string> RuntimeFolder::path() {
 
 Result<std::string> RuntimeFolder::write_png(const std::string& name, const RgbaImage& image) {
   auto folder = path();
-  if (!folder) return folder.take_error();
+  if (!folder)
+    return folder.take_error();
   const std::string file = (std::filesystem::path(*folder) / (name + ".png")).string();
   auto written = gtk::write_png(image, file);
-  if (!written) return written.take_error();
+  if (!written)
+    return written.take_error();
   return file;
 }
 
 void RuntimeFolder::offer_product_icon(const RgbaImage& image) {
   {
     std::lock_guard lock(m_mutex);
-    if (m_product_icon) return;
+    if (m_product_icon)
+      return;
   }
   auto file = write_png("product", image);
-  if (!file) return;  // notifications then show the server's default icon
+  if (!file)
+    return;  // notifications then show the server's default icon
   std::lock_guard lock(m_mutex);
-  if (!m_product_icon) m_product_icon = std::move(*file);
+  if (!m_product_icon)
+    m_product_icon = std::move(*file);
 }
 
 std::optional<std::string> RuntimeFolder::product_icon_path() const {

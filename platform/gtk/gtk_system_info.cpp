@@ -14,7 +14,8 @@ namespace tarnwick::gtk {
 
 std::string GtkSystemInfo::os_version() const {
   utsname names{};
-  if (uname(&names) != 0) return "";
+  if (uname(&names) != 0)
+    return "";
   return names.release;
 }
 
@@ -29,7 +30,8 @@ std::optional<std::string> GtkSystemInfo::local_data_folder() const {
   } else if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir) {
     home = entry->pw_dir;
   }
-  if (home.empty() || !std::filesystem::path(home).is_absolute()) return std::nullopt;
+  if (home.empty() || !std::filesystem::path(home).is_absolute())
+    return std::nullopt;
   return (std::filesystem::path(home) / ".local" / "share").string();
 }
 
@@ -58,7 +60,8 @@ std::optional<std::string> special_folder(GUserDirectory directory) {
 }
 
 std::optional<std::string> below(std::optional<std::string> base, const char* relative) {
-  if (!base) return std::nullopt;
+  if (!base)
+    return std::nullopt;
   return (std::filesystem::path(*base) / relative).string();
 }
 

@@ -83,17 +83,16 @@ shell::PhysicalPoint pointer_position() {
 
 }  // namespace
 
-Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(RuntimeFolder& folder,
-                                                             const shell::TraySpec& spec,
-                                                             shell::TrayDelegate& delegate) {
+Result<std::unique_ptr<GtkNativeTray>> GtkNativeTray::create(
+    RuntimeFolder& folder, const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate) {
   std::unique_ptr<GtkNativeTray> tray(new GtkNativeTray(folder, next_tray_name(), delegate));
-  auto icon_file = tray->write_icon(spec.icon);
+  auto icon_file = tray->write_icon(attributes.icon);
   if (!icon_file)
     return icon_file.take_error();
   watch_embedded_icons();  // for the library's fallback to an XEmbed tray
   tray->m_icon_file = *icon_file;
-  tray->m_tooltip = spec.tooltip;
-  tray->m_menu_items = spec.menu;
+  tray->m_tooltip = attributes.tooltip;
+  tray->m_menu_items = attributes.menu;
   auto made = tray->make_indicator();
   if (!made)
     return made.take_error();
@@ -191,7 +190,7 @@ Result<void> GtkNativeTray::set_tooltip(std::optional<std::string> tooltip) {
   return success();
 }
 
-Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemSpec> items) {
+Result<void> GtkNativeTray::set_menu(std::vector<shell::MenuItemAttributes> items) {
   m_menu_items = items;
   GtkWidget* menu = build_menu(items, MenuChoice{&on_item_chosen, this});
   GtkWidget* secondary_target = first_choosable_item(menu);

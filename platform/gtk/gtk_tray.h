@@ -26,7 +26,7 @@ class RuntimeFolder;
 class GtkNativeTray : public shell::NativeTray {
  public:
   static Result<std::unique_ptr<GtkNativeTray>> create(RuntimeFolder& folder,
-                                                       const shell::TraySpec& spec,
+                                                       const shell::TrayAttributes& attributes,
                                                        shell::TrayDelegate& delegate);
   ~GtkNativeTray() override;
   GtkNativeTray(const GtkNativeTray&) = delete;
@@ -34,7 +34,7 @@ class GtkNativeTray : public shell::NativeTray {
 
   Result<void> set_icon(RgbaImage icon) override;
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
-  Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
+  Result<void> set_menu(std::vector<shell::MenuItemAttributes> menu) override;
   Result<void> set_visible(bool visible) override;
   Result<void> set_title(std::optional<std::string> title) override;
 
@@ -76,7 +76,7 @@ class GtkNativeTray : public shell::NativeTray {
   std::optional<std::string> m_tooltip;
   std::optional<std::string> m_title;
   bool m_visible = true;
-  std::vector<shell::MenuItemSpec> m_menu_items;  // what m_menu was built from
+  std::vector<shell::MenuItemAttributes> m_menu_items;  // what m_menu was built from
   std::string m_icon_file;
   unsigned m_icon_serial = 0;
   GtkWidget* m_secondary_target = nullptr;  // an item of m_menu

@@ -41,7 +41,8 @@ WebKitWebContext* make_context(const std::optional<std::string>& data_folder, bo
 }  // namespace
 
 WebContexts::~WebContexts() {
-  for (auto& [key, context] : m_contexts) g_object_unref(context);
+  for (auto& [key, context] : m_contexts)
+    g_object_unref(context);
 }
 
 Result<WebKitWebContext*> WebContexts::context_for(const std::optional<std::string>& data_folder,
@@ -54,15 +55,18 @@ Result<WebKitWebContext*> WebContexts::context_for(const std::optional<std::stri
     context = found->second;
   } else {
     context = make_context(ephemeral ? std::nullopt : data_folder, ephemeral);
-    if (context == nullptr) return fail("cannot create the web view's context");
+    if (context == nullptr)
+      return fail("cannot create the web view's context");
     m_contexts.emplace(key, context);
   }
-  for (const std::string& name : protocols) register_protocol(context, name);
+  for (const std::string& name : protocols)
+    register_protocol(context, name);
   return context;
 }
 
 void WebContexts::register_protocol(WebKitWebContext* context, const std::string& name) {
-  if (!m_protocols[context].insert(name).second) return;
+  if (!m_protocols[context].insert(name).second)
+    return;
   webkit_web_context_register_uri_scheme(context, name.c_str(), &on_protocol_request, this,
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

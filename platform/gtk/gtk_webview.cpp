@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
+#include "bridge/page_api.h"
 #include "platform/gtk/gtk_call_timing.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_web_context.h"
 #include "platform/gtk/gtk_window.h"
-#include "bridge/page_api.h"
 #include "tarnwick/embedded_scripts.h"
 
 namespace tarnwick::gtk {
@@ -38,9 +38,9 @@ bool is_network_failure(const GError* error) {
 }
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -70,7 +70,8 @@ class PendingRequest {
   }
 
   void answer(bridge::EndpointResponse response) {
-    if (m_answered.exchange(true)) return;
+    if (m_answered.exchange(true))
+      return;
     WebKitURISchemeRequest* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(m_request));
     run_on_toolkit_thread([request, response = std::move(response)] {
       answer_protocol_request(request, response);
@@ -106,11 +107,13 @@ class PendingReply {
   }
 
   void answer(std::optional<std::string> text) {
-    if (m_answered.exchange(true) || !text) return;
+    if (m_answered.exchange(true) || !text)
+      return;
     WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(m_reply);
     JSCContext* context = JSC_CONTEXT(g_object_ref(m_context));
     run_on_toolkit_thread([reply, context, text = std::move(*text), arrived = m_arrived] {
-      if (arrived != 0) record_call_time(g_get_monotonic_time() - arrived);
+      if (arrived != 0)
+        record_call_time(g_get_monotonic_time() - arrived);
       // JSON text holds no NUL byte: every control character in it is escaped.
       JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
@@ -130,13 +133,16 @@ class PendingReply {
 }  // namespace
 
 Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
-    WebContexts& contexts, GtkNativeWindow& window, const shell::WebViewSpec& spec,
+    WebContexts& contexts, GtkNativeWindow& window, const shell::WebViewAttributes& attributes,
     shell::WebViewDelegate& delegate) {
-  if (window.destroyed()) return fail("the window is destroyed");
-  auto context = contexts.context_for(spec.data_folder, spec.incognito, spec.custom_protocols);
-  if (!context) return context.take_error();
+  if (window.destroyed())
+    return fail("the window is destroyed");
+  auto context = contexts.context_for(attributes.data_folder, attributes.incognito,
+                                      attributes.custom_protocols);
+  if (!context)
+    return context.take_error();
 
-  std::unique_ptr<GtkNativeWebView> webview(new GtkNativeWebView(contexts, spec, delegate));
+  std::unique_ptr<GtkNativeWebView> webview(new GtkNativeWebView(contexts, attributes, delegate));
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webview->m_content = content;
@@ -154,14 +160,16 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content, std::string(page_api::kReplyMessageHandler).c_str(), nullptr);
   add_script(content, std::string(embedded::platform_gtk_scripts_post_message_js));
-  for (const std::string& script : spec.init_scripts) add_script(content, script);
+  for (const std::string& script : attributes.init_scripts)
+    add_script(content, script);
 
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings, spec.devtools);
+  webkit_settings_set_enable_developer_extras(settings, attributes.devtools);
   // A history step loads a fresh document: a page restored from the back-forward cache would
   // believe it still listens, while the shell dropped its listeners when it went.
   webkit_settings_set_enable_page_cache(settings, FALSE);
-  if (spec.user_agent) webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
+  if (attributes.user_agent)
+    webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
   // Media may start playing without a user gesture.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -172,7 +180,7 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_object_unref(settings);
   g_object_unref(policies);
   webview->m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-  if (spec.transparent) {
+  if (attributes.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview->m_view, &clear);
   }
@@ -185,18 +193,20 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
 
   window.set_content(view);
   window.track_button_presses(view);
-  if (spec.drag_drop_enabled) window.report_file_drags_on(view);
+  if (attributes.drag_drop_enabled)
+    window.report_file_drags_on(view);
   gtk_widget_grab_focus(view);
 
-  webkit_web_view_load_uri(webview->m_view, spec.url.c_str());
+  webkit_web_view_load_uri(webview->m_view, attributes.url.c_str());
   return webview;
 }
 
-GtkNativeWebView::GtkNativeWebView(WebContexts& contexts, const shell::WebViewSpec& spec,
+GtkNativeWebView::GtkNativeWebView(WebContexts& contexts,
+                                   const shell::WebViewAttributes& attributes,
                                    shell::WebViewDelegate& delegate)
     : m_contexts(contexts),
       m_delegate(delegate),
-      m_protocols(spec.custom_protocols.begin(), spec.custom_protocols.end()) {}
+      m_protocols(attributes.custom_protocols.begin(), attributes.custom_protocols.end()) {}
 
 GtkNativeWebView::~GtkNativeWebView() {
   if (m_html_source != 0)
@@ -213,7 +223,8 @@ GtkNativeWebView::~GtkNativeWebView() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     // Takes it out of its window and ends its page, unless the window's end did so already.
     GtkWidget* view = GTK_WIDGET(m_view);
-    if (gtk_widget_get_parent(view) != nullptr) gtk_widget_destroy(view);
+    if (gtk_widget_get_parent(view) != nullptr)
+      gtk_widget_destroy(view);
     g_object_unref(m_view);
   }
 }

@@ -31,11 +31,10 @@ class WebContexts;
 // view from the window.
 class GtkNativeWebView : public shell::NativeWebView {
  public:
-  // Builds the web view in `window` and starts loading spec.url.
-  static Result<std::unique_ptr<GtkNativeWebView>> create(WebContexts& contexts,
-                                                          GtkNativeWindow& window,
-                                                          const shell::WebViewSpec& spec,
-                                                          shell::WebViewDelegate& delegate);
+  // Builds the web view in `window` and starts loading attributes.url.
+  static Result<std::unique_ptr<GtkNativeWebView>> create(
+      WebContexts& contexts, GtkNativeWindow& window, const shell::WebViewAttributes& attributes,
+      shell::WebViewDelegate& delegate);
   ~GtkNativeWebView() override;
   GtkNativeWebView(const GtkNativeWebView&) = delete;
   GtkNativeWebView& operator=(const GtkNativeWebView&) = delete;
@@ -52,7 +51,7 @@ class GtkNativeWebView : public shell::NativeWebView {
   void handle_protocol_request(WebKitURISchemeRequest* request);
 
  private:
-  GtkNativeWebView(WebContexts& contexts, const shell::WebViewSpec& spec,
+  GtkNativeWebView(WebContexts& contexts, const shell::WebViewAttributes& attributes,
                    shell::WebViewDelegate& delegate);
 
   static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result,

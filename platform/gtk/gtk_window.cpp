@@ -69,7 +69,8 @@ std::uint32_t current_server_time(GtkWidget* window) {
 
 }  // namespace
 
-GtkNativeWindow::GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDelegate& delegate)
+GtkNativeWindow::GtkNativeWindow(const shell::WindowAttributes& attributes,
+                                 shell::WindowDelegate& delegate)
     : m_delegate(delegate) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(m_window);  // ours until the destructor, even after gtk_widget_destroy
@@ -98,10 +99,10 @@ GtkNativeWindow::GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDel
                      G_CALLBACK(&on_theme_notify), this);
   }
 
-  apply_spec(spec);
+  apply_attributes(attributes);
   m_last_scale = scale();
-  if (spec.visible)
-    show_window(spec.focus);
+  if (attributes.visible)
+    show_window(attributes.focus);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
@@ -131,61 +132,61 @@ GtkNativeWindow::~GtkNativeWindow() {
   g_object_unref(m_window);
 }
 
-void GtkNativeWindow::apply_spec(const shell::WindowSpec& spec) {
+void GtkNativeWindow::apply_attributes(const shell::WindowAttributes& attributes) {
   GtkWindow* window = GTK_WINDOW(m_window);
-  gtk_window_set_title(window, spec.title.c_str());
-  gtk_window_set_role(window, spec.label.c_str());
-  gtk_window_set_default_size(window, std::max(rounded(spec.width), 1),
-                              std::max(rounded(spec.height), 1));
+  gtk_window_set_title(window, attributes.title.c_str());
+  gtk_window_set_role(window, attributes.label.c_str());
+  gtk_window_set_default_size(window, std::max(rounded(attributes.width), 1),
+                              std::max(rounded(attributes.height), 1));
 
   GdkGeometry geometry{};
   int hints = 0;
-  if (spec.min_width || spec.min_height) {
+  if (attributes.min_width || attributes.min_height) {
     hints |= GDK_HINT_MIN_SIZE;
-    geometry.min_width = rounded(spec.min_width.value_or(0));
-    geometry.min_height = rounded(spec.min_height.value_or(0));
+    geometry.min_width = rounded(attributes.min_width.value_or(0));
+    geometry.min_height = rounded(attributes.min_height.value_or(0));
   }
-  if (spec.max_width || spec.max_height) {
+  if (attributes.max_width || attributes.max_height) {
     hints |= GDK_HINT_MAX_SIZE;
-    geometry.max_width = spec.max_width ? rounded(*spec.max_width) : G_MAXINT16;
-    geometry.max_height = spec.max_height ? rounded(*spec.max_height) : G_MAXINT16;
+    geometry.max_width = attributes.max_width ? rounded(*attributes.max_width) : G_MAXINT16;
+    geometry.max_height = attributes.max_height ? rounded(*attributes.max_height) : G_MAXINT16;
   }
   if (hints != 0) {
     gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
   }
 
-  if (spec.x && spec.y) {
-    gtk_window_move(window, rounded(*spec.x), rounded(*spec.y));
-  } else if (spec.center) {
+  if (attributes.x && attributes.y) {
+    gtk_window_move(window, rounded(*attributes.x), rounded(*attributes.y));
+  } else if (attributes.center) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   }
-  gtk_window_set_resizable(window, spec.resizable);
-  gtk_window_set_decorated(window, spec.decorations);
-  gtk_window_set_deletable(window, spec.closable);
-  m_maximizable = spec.maximizable;
-  m_minimizable = spec.minimizable;
-  m_always_on_top = spec.always_on_top;
-  gtk_window_set_keep_above(window, spec.always_on_top);
-  gtk_window_set_keep_below(window, spec.always_on_bottom && !spec.always_on_top);
-  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
-  gtk_window_set_accept_focus(window, spec.focusable);
-  if (spec.visible_on_all_workspaces)
+  gtk_window_set_resizable(window, attributes.resizable);
+  gtk_window_set_decorated(window, attributes.decorations);
+  gtk_window_set_deletable(window, attributes.closable);
+  m_maximizable = attributes.maximizable;
+  m_minimizable = attributes.minimizable;
+  m_always_on_top = attributes.always_on_top;
+  gtk_window_set_keep_above(window, attributes.always_on_top);
+  gtk_window_set_keep_below(window, attributes.always_on_bottom && !attributes.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, attributes.skip_taskbar);
+  gtk_window_set_accept_focus(window, attributes.focusable);
+  if (attributes.visible_on_all_workspaces)
     gtk_window_stick(window);
-  if (spec.maximized)
+  if (attributes.maximized)
     gtk_window_maximize(window);
-  if (spec.fullscreen)
+  if (attributes.fullscreen)
     gtk_window_fullscreen(window);
-  m_theme_override = spec.theme;
+  m_theme_override = attributes.theme;
 
-  if (spec.transparent) {
+  if (attributes.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(m_window);
     GdkVisual* visual = screen != nullptr ? gdk_screen_get_rgba_visual(screen) : nullptr;
     if (visual != nullptr)
       gtk_widget_set_visual(m_window, visual);
     gtk_widget_set_app_paintable(m_window, TRUE);
   }
-  if (spec.icon) {
-    auto pixbuf = pixbuf_from_rgba(*spec.icon);
+  if (attributes.icon) {
+    auto pixbuf = pixbuf_from_rgba(*attributes.icon);
     if (pixbuf) {
       gtk_window_set_icon(window, *pixbuf);
       g_object_unref(*pixbuf);
@@ -322,7 +323,7 @@ Result<void> GtkNativeWindow::start_dragging() {
   return success();
 }
 
-Result<void> GtkNativeWindow::set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) {
+Result<void> GtkNativeWindow::set_menu(std::optional<std::vector<shell::MenuItemAttributes>> menu) {
   if (m_destroyed)
     return fail("the window is destroyed");
   if (m_menu_bar != nullptr) {
@@ -345,7 +346,7 @@ Result<void> GtkNativeWindow::set_menu(std::optional<std::vector<shell::MenuItem
   return success();
 }
 
-Result<void> GtkNativeWindow::popup_menu(std::vector<shell::MenuItemSpec> menu,
+Result<void> GtkNativeWindow::popup_menu(std::vector<shell::MenuItemAttributes> menu,
                                          std::optional<shell::PhysicalPosition> position) {
   if (m_destroyed)
     return fail("the window is destroyed");

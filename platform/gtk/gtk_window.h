@@ -27,7 +27,7 @@ namespace tarnwick::gtk {
 // without a delegate call.
 class GtkNativeWindow : public shell::NativeWindow {
  public:
-  GtkNativeWindow(const shell::WindowSpec& spec, shell::WindowDelegate& delegate);
+  GtkNativeWindow(const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate);
   ~GtkNativeWindow() override;
   GtkNativeWindow(const GtkNativeWindow&) = delete;
   GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
@@ -69,8 +69,8 @@ class GtkNativeWindow : public shell::NativeWindow {
   Result<shell::PhysicalPoint> cursor_position() const override;
 
   Result<void> start_dragging() override;
-  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
-  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemAttributes>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemAttributes> menu,
                           std::optional<shell::PhysicalPosition> position) override;
 
   // ---- for the web view ----
@@ -93,7 +93,7 @@ class GtkNativeWindow : public shell::NativeWindow {
     std::uint32_t time = 0;
   };
 
-  void apply_spec(const shell::WindowSpec& spec);
+  void apply_attributes(const shell::WindowAttributes& attributes);
   void update_wm_functions();
   // Shows the window without letting the window manager give it the focus when `focus` is
   // false.

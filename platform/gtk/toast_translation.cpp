@@ -1,11 +1,11 @@
 #include "platform/gtk/toast_translation.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <climits>
 #include <memory>
 #include <mutex>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 namespace tarnwick::gtk {
 namespace {

@@ -5,9 +5,11 @@ namespace tarnwick::headless {
 Result<void> HeadlessLauncher::open(std::string_view target,
                                     std::optional<std::string_view> program) {
   std::lock_guard lock(m_mutex);
-  if (m_failure) return fail(*m_failure);
+  if (m_failure)
+    return fail(*m_failure);
   Opened opened{std::string(target), std::nullopt};
-  if (program) opened.program = std::string(*program);
+  if (program)
+    opened.program = std::string(*program);
   m_opened.push_back(std::move(opened));
   return success();
 }

@@ -23,26 +23,28 @@ HeadlessPlatform::HeadlessPlatform() {
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 Result<void> HeadlessPlatform::check_webview_engine() {
-  if (m_engine_failure) return fail(*m_engine_failure);
+  if (m_engine_failure)
+    return fail(*m_engine_failure);
   return success();
 }
 
 Result<std::unique_ptr<shell::NativeWindow>> HeadlessPlatform::create_window(
-    const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
+    const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) {
   if (m_window_failure) {
     std::string text = std::move(*m_window_failure);
     m_window_failure.reset();
     return fail(std::move(text));
   }
-  auto window = std::make_unique<HeadlessWindow>(*this, spec, delegate);
+  auto window = std::make_unique<HeadlessWindow>(*this, attributes, delegate);
   m_windows.push_back(window.get());
   ++m_windows_created;
-  if (spec.visible && spec.focus && spec.focusable) move_focus_to(window.get());
+  if (attributes.visible && attributes.focus && attributes.focusable)
+    move_focus_to(window.get());
   return std::unique_ptr<shell::NativeWindow>(std::move(window));
 }
 
 Result<std::unique_ptr<shell::NativeWebView>> HeadlessPlatform::create_webview(
-    shell::NativeWindow& window, const shell::WebViewSpec& spec,
+    shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
     shell::WebViewDelegate& delegate) {
   if (m_webview_failure) {
     std::string text = std::move(*m_webview_failure);
@@ -50,24 +52,26 @@ Result<std::unique_ptr<shell::NativeWebView>> HeadlessPlatform::create_webview(
     return fail(std::move(text));
   }
   auto* headless_window = dynamic_cast<HeadlessWindow*>(&window);
-  if (headless_window == nullptr) return fail("not a headless window");
+  if (headless_window == nullptr)
+    return fail("not a headless window");
   const bool ready = !m_defer_webview;
   m_defer_webview = false;
   auto webview =
-      std::make_unique<HeadlessWebView>(*this, *headless_window, spec, delegate, ready);
+      std::make_unique<HeadlessWebView>(*this, *headless_window, attributes, delegate, ready);
   m_webviews.push_back(webview.get());
   return std::unique_ptr<shell::NativeWebView>(std::move(webview));
 }
 
 Result<std::unique_ptr<shell::NativeTray>> HeadlessPlatform::create_tray(
-    const shell::TraySpec& spec, shell::TrayDelegate& delegate) {
+    const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate) {
   if (m_tray_failure) {
     std::string text = std::move(*m_tray_failure);
     m_tray_failure.reset();
     return fail(std::move(text));
   }
-  shell::TraySpec numbered = spec;
-  if (numbered.id.empty()) numbered.id = "tray-" + std::to_string(++m_trays_created);
+  shell::TrayAttributes numbered = attributes;
+  if (numbered.id.empty())
+    numbered.id = "tray-" + std::to_string(++m_trays_created);
   auto tray = std::make_unique<HeadlessTray>(*this, std::move(numbered), delegate);
   m_trays.push_back(tray.get());
   return std::unique_ptr<shell::NativeTray>(std::move(tray));
@@ -75,7 +79,8 @@ Result<std::unique_ptr<shell::NativeTray>> HeadlessPlatform::create_tray(
 
 HeadlessWindow* HeadlessPlatform::window(std::string_view label) const {
   for (HeadlessWindow* window : m_windows) {
-    if (!window->destroyed() && window->label() == label) return window;
+    if (!window->destroyed() && window->label() == label)
+      return window;
   }
   return nullptr;
 }
@@ -83,31 +88,41 @@ HeadlessWindow* HeadlessPlatform::window(std::string_view label) const {
 std::vector<HeadlessWindow*> HeadlessPlatform::windows() const {
   std::vector<HeadlessWindow*> live;
   for (HeadlessWindow* window : m_windows) {
-    if (!window->destroyed()) live.push_back(window);
+    if (!window->destroyed())
+      live.push_back(window);
   }
   return live;
 }
 
 HeadlessWebView* HeadlessPlatform::webview(std::string_view label) const {
   for (HeadlessWebView* webview : m_webviews) {
-    if (webview->label() == label) return webview;
+    if (webview->label() == label)
+      return webview;
   }
   return nullptr;
 }
 
-std::vector<HeadlessTray*> HeadlessPlatform::trays() const { return m_trays; }
+std::vector<HeadlessTray*> HeadlessPlatform::trays() const {
+  return m_trays;
+}
 
 void HeadlessPlatform::forget_window(HeadlessWindow* window) {
   erase_pointer(m_windows, window);
-  if (m_focused == window) m_focused = nullptr;
+  if (m_focused == window)
+    m_focused = nullptr;
 }
 
-void HeadlessPlatform::forget_webview(HeadlessWebView* webview) { erase_pointer(m_webviews, webview); }
+void HeadlessPlatform::forget_webview(HeadlessWebView* webview) {
+  erase_pointer(m_webviews, webview);
+}
 
-void HeadlessPlatform::forget_tray(HeadlessTray* tray) { erase_pointer(m_trays, tray); }
+void HeadlessPlatform::forget_tray(HeadlessTray* tray) {
+  erase_pointer(m_trays, tray);
+}
 
 void HeadlessPlatform::move_focus_to(HeadlessWindow* window) {
-  if (m_focused == window) return;
+  if (m_focused == window)
+    return;
   HeadlessWindow* previous = m_focused;
   m_focused = window;
   if (previous != nullptr) {
@@ -119,7 +134,8 @@ void HeadlessPlatform::move_focus_to(HeadlessWindow* window) {
 }
 
 void HeadlessPlatform::forget_focus(HeadlessWindow* window) {
-  if (m_focused == window) m_focused = nullptr;
+  if (m_focused == window)
+    m_focused = nullptr;
 }
 
 shell::PhysicalPosition HeadlessPlatform::next_system_position() {

@@ -31,11 +31,11 @@ class HeadlessPlatform : public shell::Platform {
 
   shell::EventLoop& event_loop() override { return m_loop; }
   Result<std::unique_ptr<shell::NativeWindow>> create_window(
-      const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override;
+      const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) override;
   Result<std::unique_ptr<shell::NativeWebView>> create_webview(
-      shell::NativeWindow& window, const shell::WebViewSpec& spec,
+      shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
       shell::WebViewDelegate& delegate) override;
-  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TraySpec& spec,
+  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TrayAttributes& attributes,
                                                          shell::TrayDelegate& delegate) override;
   shell::Notifier& notifier() override { return m_notifier; }
   shell::Launcher& launcher() override { return m_launcher; }

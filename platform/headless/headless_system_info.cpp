@@ -25,7 +25,8 @@ Result<std::string> HeadlessSystemInfo::executable_path() const {
 std::optional<std::string> HeadlessSystemInfo::known_folder(shell::KnownFolder folder) const {
   std::lock_guard lock(m_mutex);
   auto found = m_known_folders.find(folder);
-  if (found == m_known_folders.end()) return std::nullopt;
+  if (found == m_known_folders.end())
+    return std::nullopt;
   return found->second;
 }
 

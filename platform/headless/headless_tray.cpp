@@ -4,29 +4,31 @@
 
 namespace tarnwick::headless {
 
-HeadlessTray::HeadlessTray(HeadlessPlatform& platform, shell::TraySpec spec,
+HeadlessTray::HeadlessTray(HeadlessPlatform& platform, shell::TrayAttributes attributes,
                            shell::TrayDelegate& delegate)
-    : m_platform(platform), m_spec(std::move(spec)), m_delegate(delegate) {}
+    : m_platform(platform), m_attributes(std::move(attributes)), m_delegate(delegate) {}
 
-HeadlessTray::~HeadlessTray() { m_platform.forget_tray(this); }
+HeadlessTray::~HeadlessTray() {
+  m_platform.forget_tray(this);
+}
 
 Result<void> HeadlessTray::set_icon(RgbaImage icon) {
-  m_spec.icon = std::move(icon);
+  m_attributes.icon = std::move(icon);
   return success();
 }
 
 Result<void> HeadlessTray::set_tooltip(std::optional<std::string> tooltip) {
-  m_spec.tooltip = std::move(tooltip);
+  m_attributes.tooltip = std::move(tooltip);
   return success();
 }
 
-Result<void> HeadlessTray::set_menu(std::vector<shell::MenuItemSpec> menu) {
-  m_spec.menu = std::move(menu);
+Result<void> HeadlessTray::set_menu(std::vector<shell::MenuItemAttributes> menu) {
+  m_attributes.menu = std::move(menu);
   return success();
 }
 
 Result<void> HeadlessTray::set_title(std::optional<std::string> title) {
-  m_spec.title = std::move(title);
+  m_attributes.title = std::move(title);
   return success();
 }
 
@@ -73,6 +75,8 @@ void HeadlessTray::leave() {
   m_delegate.on_tray_event(event);
 }
 
-void HeadlessTray::choose(std::string_view item_id) { m_delegate.on_menu_item(item_id); }
+void HeadlessTray::choose(std::string_view item_id) {
+  m_delegate.on_menu_item(item_id);
+}
 
 }  // namespace tarnwick::headless

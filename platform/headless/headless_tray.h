@@ -14,21 +14,22 @@ class HeadlessPlatform;
 // Main thread only.
 class HeadlessTray : public shell::NativeTray {
  public:
-  HeadlessTray(HeadlessPlatform& platform, shell::TraySpec spec, shell::TrayDelegate& delegate);
+  HeadlessTray(HeadlessPlatform& platform, shell::TrayAttributes attributes,
+               shell::TrayDelegate& delegate);
   ~HeadlessTray() override;
 
   Result<void> set_icon(RgbaImage icon) override;
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
-  Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
+  Result<void> set_menu(std::vector<shell::MenuItemAttributes> menu) override;
   Result<void> set_visible(bool visible) override;
   Result<void> set_title(std::optional<std::string> title) override;
 
   // ---- for tests ----
-  const std::string& id() const { return m_spec.id; }
-  const RgbaImage& icon() const { return m_spec.icon; }
-  const std::optional<std::string>& tooltip() const { return m_spec.tooltip; }
-  const std::vector<shell::MenuItemSpec>& menu() const { return m_spec.menu; }
-  const shell::TraySpec& spec() const { return m_spec; }
+  const std::string& id() const { return m_attributes.id; }
+  const RgbaImage& icon() const { return m_attributes.icon; }
+  const std::optional<std::string>& tooltip() const { return m_attributes.tooltip; }
+  const std::vector<shell::MenuItemAttributes>& menu() const { return m_attributes.menu; }
+  const shell::TrayAttributes& attributes() const { return m_attributes; }
   bool visible() const { return m_visible; }
   // One press or release of a button over the icon.
   void click(shell::MouseButton button, shell::ButtonState state);
@@ -43,7 +44,7 @@ class HeadlessTray : public shell::NativeTray {
 
  private:
   HeadlessPlatform& m_platform;
-  shell::TraySpec m_spec;
+  shell::TrayAttributes m_attributes;
   shell::TrayDelegate& m_delegate;
   bool m_visible = true;
 };

@@ -8,22 +8,27 @@
 namespace tarnwick::headless {
 
 HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window,
-                                 shell::WebViewSpec spec, shell::WebViewDelegate& delegate,
-                                 bool ready)
+                                 shell::WebViewAttributes attributes,
+                                 shell::WebViewDelegate& delegate, bool ready)
     : m_platform(platform),
       m_window(window),
-      m_spec(std::move(spec)),
+      m_attributes(std::move(attributes)),
       m_delegate(delegate),
-      m_url(m_spec.url),
-      m_history{m_spec.url},
+      m_url(m_attributes.url),
+      m_history{m_attributes.url},
       m_ready(ready) {}
 
-HeadlessWebView::~HeadlessWebView() { m_platform.forget_webview(this); }
+HeadlessWebView::~HeadlessWebView() {
+  m_platform.forget_webview(this);
+}
 
-void HeadlessWebView::evaluate_script(std::string script) { m_evaluated.push_back(std::move(script)); }
+void HeadlessWebView::evaluate_script(std::string script) {
+  m_evaluated.push_back(std::move(script));
+}
 
 Result<void> HeadlessWebView::navigate(std::string url) {
-  if (url.empty()) return fail("empty address");
+  if (url.empty())
+    return fail("empty address");
   m_url = url;
   m_history.push_back(std::move(url));
   return success();
@@ -41,16 +46,19 @@ Result<void> HeadlessWebView::show_html(std::string html) {
   return success();
 }
 
-shell::PhysicalSize HeadlessWebView::size() const { return m_window.inner_size(); }
+shell::PhysicalSize HeadlessWebView::size() const {
+  return m_window.inner_size();
+}
 
 void HeadlessWebView::send_request(bridge::EndpointRequest request,
                                    std::function<void(bridge::EndpointResponse)> on_response,
                                    std::string_view protocol) {
-  const auto& registered = m_spec.custom_protocols;
+  const auto& registered = m_attributes.custom_protocols;
   if (std::find(registered.begin(), registered.end(), protocol) == registered.end()) {
     bridge::EndpointResponse not_found;
     not_found.status = 404;
-    if (on_response) on_response(std::move(not_found));
+    if (on_response)
+      on_response(std::move(not_found));
     return;
   }
   m_delegate.on_protocol_request(protocol, std::move(request), std::move(on_response));
@@ -62,7 +70,8 @@ void HeadlessWebView::post_message(std::string message, std::optional<std::strin
 
 bool HeadlessWebView::send_message_with_reply(
     std::string message, std::function<void(std::optional<std::string>)> on_reply) {
-  if (!m_platform.offers_message_replies()) return false;
+  if (!m_platform.offers_message_replies())
+    return false;
   m_delegate.on_message_with_reply(std::move(message), m_committed_url, std::move(on_reply));
   return true;
 }
@@ -72,7 +81,9 @@ void HeadlessWebView::commit_load() {
   m_delegate.on_document_committed(m_url);
 }
 
-void HeadlessWebView::finish_load() { m_delegate.on_load_finished(m_url); }
+void HeadlessWebView::finish_load() {
+  m_delegate.on_load_finished(m_url);
+}
 
 bool HeadlessWebView::fail_load(std::string url) {
   return m_delegate.on_network_error(std::move(url));
@@ -88,7 +99,8 @@ void HeadlessWebView::lose_process(shell::ProcessGoneReason reason) {
 }
 
 void HeadlessWebView::finish_creation(Result<void> outcome) {
-  if (m_ready) return;
+  if (m_ready)
+    return;
   m_ready = outcome.ok();
   m_delegate.on_creation_finished(std::move(outcome));
 }

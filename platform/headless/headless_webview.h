@@ -20,8 +20,9 @@ class HeadlessWindow;
 // Main thread only.
 class HeadlessWebView : public shell::NativeWebView {
  public:
-  HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window, shell::WebViewSpec spec,
-                  shell::WebViewDelegate& delegate, bool ready = true);
+  HeadlessWebView(HeadlessPlatform& platform, HeadlessWindow& window,
+                  shell::WebViewAttributes attributes, shell::WebViewDelegate& delegate,
+                  bool ready = true);
   ~HeadlessWebView() override;
 
   void evaluate_script(std::string script) override;
@@ -34,9 +35,9 @@ class HeadlessWebView : public shell::NativeWebView {
   bool is_ready() const override { return m_ready; }
 
   // ---- for tests ----
-  const shell::WebViewSpec& spec() const { return m_spec; }
-  const std::string& label() const { return m_spec.label; }
-  const std::vector<std::string>& init_scripts() const { return m_spec.init_scripts; }
+  const shell::WebViewAttributes& attributes() const { return m_attributes; }
+  const std::string& label() const { return m_attributes.label; }
+  const std::vector<std::string>& init_scripts() const { return m_attributes.init_scripts; }
   const std::vector<std::string>& evaluated_scripts() const { return m_evaluated; }
   void clear_evaluated_scripts() { m_evaluated.clear(); }
   // Every address loaded, the first page included.
@@ -79,7 +80,7 @@ class HeadlessWebView : public shell::NativeWebView {
  private:
   HeadlessPlatform& m_platform;
   HeadlessWindow& m_window;
-  shell::WebViewSpec m_spec;
+  shell::WebViewAttributes m_attributes;
   shell::WebViewDelegate& m_delegate;
   std::string m_url;
   std::string m_committed_url;

@@ -14,7 +14,7 @@ class HeadlessPlatform;
 // Main thread only, like every native window.
 class HeadlessWindow : public shell::NativeWindow {
  public:
-  HeadlessWindow(HeadlessPlatform& platform, shell::WindowSpec spec,
+  HeadlessWindow(HeadlessPlatform& platform, shell::WindowAttributes attributes,
                  shell::WindowDelegate& delegate);
   ~HeadlessWindow() override;
 
@@ -32,15 +32,15 @@ class HeadlessWindow : public shell::NativeWindow {
   bool is_minimized() const override { return m_minimized; }
   bool is_maximized() const override { return m_maximized; }
   bool is_focused() const override { return m_focused; }
-  bool is_fullscreen() const override { return m_spec.fullscreen; }
-  bool is_decorated() const override { return m_spec.decorations; }
-  bool is_resizable() const override { return m_spec.resizable; }
-  bool is_maximizable() const override { return m_spec.maximizable; }
-  bool is_minimizable() const override { return m_spec.minimizable; }
-  bool is_closable() const override { return m_spec.closable; }
+  bool is_fullscreen() const override { return m_attributes.fullscreen; }
+  bool is_decorated() const override { return m_attributes.decorations; }
+  bool is_resizable() const override { return m_attributes.resizable; }
+  bool is_maximizable() const override { return m_attributes.maximizable; }
+  bool is_minimizable() const override { return m_attributes.minimizable; }
+  bool is_closable() const override { return m_attributes.closable; }
   bool is_enabled() const override { return true; }
-  bool is_always_on_top() const override { return m_spec.always_on_top; }
-  std::string title() const override { return m_spec.title; }
+  bool is_always_on_top() const override { return m_attributes.always_on_top; }
+  std::string title() const override { return m_attributes.title; }
 
   shell::PhysicalSize inner_size() const override { return m_inner_size; }
   shell::PhysicalSize outer_size() const override;
@@ -54,15 +54,15 @@ class HeadlessWindow : public shell::NativeWindow {
   std::vector<shell::MonitorInfo> available_monitors() const override;
   Result<shell::PhysicalPoint> cursor_position() const override;
   Result<void> start_dragging() override;
-  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
-  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemAttributes>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemAttributes> menu,
                           std::optional<shell::PhysicalPosition> position) override;
 
   // ---- for tests ----
   static constexpr std::uint32_t kTitleBarHeight = 30;  // outer minus inner height, decorated
 
-  const shell::WindowSpec& spec() const { return m_spec; }
-  const std::string& label() const { return m_spec.label; }
+  const shell::WindowAttributes& attributes() const { return m_attributes; }
+  const std::string& label() const { return m_attributes.label; }
   bool destroyed() const { return m_destroyed; }
   std::size_t drag_starts() const { return m_drag_starts; }
   // How many times the shell called set_focus() / show().
@@ -78,8 +78,10 @@ class HeadlessWindow : public shell::NativeWindow {
   void fire_theme_changed(shell::Theme theme);
   void fire_drag(const shell::DragEvent& event);
   // The menu bar, if any, and the last menu popped up with where it was asked to open.
-  const std::optional<std::vector<shell::MenuItemSpec>>& menu() const { return m_menu; }
-  const std::optional<std::vector<shell::MenuItemSpec>>& last_popup() const { return m_popup; }
+  const std::optional<std::vector<shell::MenuItemAttributes>>& menu() const { return m_menu; }
+  const std::optional<std::vector<shell::MenuItemAttributes>>& last_popup() const {
+    return m_popup;
+  }
   const std::optional<shell::PhysicalPosition>& last_popup_position() const {
     return m_popup_position;
   }
@@ -93,7 +95,7 @@ class HeadlessWindow : public shell::NativeWindow {
   void destroy_now();
 
   HeadlessPlatform& m_platform;
-  shell::WindowSpec m_spec;
+  shell::WindowAttributes m_attributes;
   shell::WindowDelegate& m_delegate;
   bool m_visible = false;
   bool m_minimized = false;
@@ -105,8 +107,8 @@ class HeadlessWindow : public shell::NativeWindow {
   shell::PhysicalSize m_inner_size;
   shell::PhysicalPosition m_outer_position;
   std::size_t m_drag_starts = 0;
-  std::optional<std::vector<shell::MenuItemSpec>> m_menu;
-  std::optional<std::vector<shell::MenuItemSpec>> m_popup;
+  std::optional<std::vector<shell::MenuItemAttributes>> m_menu;
+  std::optional<std::vector<shell::MenuItemAttributes>> m_popup;
   std::optional<shell::PhysicalPosition> m_popup_position;
   std::size_t m_focus_requests = 0;
   std::size_t m_show_requests = 0;

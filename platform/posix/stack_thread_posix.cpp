@@ -33,13 +33,16 @@ std::string system_error_text(int code) {
 Result<void> run_on_thread_with_stack(std::size_t stack_bytes, std::string_view name,
                                       std::function<void()> body) {
   pthread_attr_t attributes;
-  if (int code = pthread_attr_init(&attributes); code != 0) return fail(system_error_text(code));
+  if (int code = pthread_attr_init(&attributes); code != 0)
+    return fail(system_error_text(code));
   ThreadStart start{std::move(body), std::string(name)};
   pthread_t thread;
   int code = pthread_attr_setstacksize(&attributes, stack_bytes);
-  if (code == 0) code = pthread_create(&thread, &attributes, thread_main, &start);
+  if (code == 0)
+    code = pthread_create(&thread, &attributes, thread_main, &start);
   pthread_attr_destroy(&attributes);
-  if (code != 0) return fail(system_error_text(code));
+  if (code != 0)
+    return fail(system_error_text(code));
   pthread_join(thread, nullptr);
   return success();
 }

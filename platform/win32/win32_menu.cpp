@@ -28,7 +28,7 @@ NativeMenu& NativeMenu::operator=(NativeMenu&& other) noexcept {
   return *this;
 }
 
-Result<NativeMenu> NativeMenu::build(const std::vector<shell::MenuItemSpec>& items, bool bar,
+Result<NativeMenu> NativeMenu::build(const std::vector<shell::MenuItemAttributes>& items, bool bar,
                                      UINT first_command) {
   NativeMenu menu;
   menu.m_first_command = first_command;
@@ -41,8 +41,8 @@ Result<NativeMenu> NativeMenu::build(const std::vector<shell::MenuItemSpec>& ite
   return menu;
 }
 
-Result<void> NativeMenu::append(HMENU menu, const std::vector<shell::MenuItemSpec>& items) {
-  using Kind = shell::MenuItemSpec::Kind;
+Result<void> NativeMenu::append(HMENU menu, const std::vector<shell::MenuItemAttributes>& items) {
+  using Kind = shell::MenuItemAttributes::Kind;
   for (const auto& item : items) {
     std::string label = item.label;
     if (item.accelerator)

@@ -25,7 +25,7 @@ class NativeMenu {
 
   // Builds a popup menu (bar = false) or a menu bar; labels in UTF-16, accelerators shown after
   // a tab. Command numbers start at `first_command`.
-  static Result<NativeMenu> build(const std::vector<shell::MenuItemSpec>& items, bool bar,
+  static Result<NativeMenu> build(const std::vector<shell::MenuItemAttributes>& items, bool bar,
                                   UINT first_command = 1);
 
   HMENU handle() const { return m_menu; }
@@ -39,7 +39,7 @@ class NativeMenu {
   void release() { m_menu = nullptr; }
 
  private:
-  Result<void> append(HMENU menu, const std::vector<shell::MenuItemSpec>& items);
+  Result<void> append(HMENU menu, const std::vector<shell::MenuItemAttributes>& items);
 
   HMENU m_menu = nullptr;
   UINT m_first_command = 1;

@@ -52,8 +52,8 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create() {
 Win32Platform::~Win32Platform() = default;
 
 Result<std::unique_ptr<shell::NativeWindow>> Win32Platform::create_window(
-    const shell::WindowSpec& spec, shell::WindowDelegate& delegate) {
-  auto window = Win32Window::create(spec, delegate);
+    const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) {
+  auto window = Win32Window::create(attributes, delegate);
   if (!window)
     return window.take_error();
   return std::unique_ptr<shell::NativeWindow>(std::move(*window));
@@ -71,7 +71,8 @@ Result<void> Win32Platform::check_webview_engine() {
 }
 
 Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
-    shell::NativeWindow& window, const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate) {
+    shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
+    shell::WebViewDelegate& delegate) {
   auto engine = check_webview_engine();
   if (!engine)
     return engine.take_error();
@@ -80,22 +81,22 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
   if (native.handle() == nullptr)
     return fail("the window is destroyed");
   EnvironmentSettings settings;
-  if (spec.runtime_folder)
-    settings.browser_folder = to_wide(*spec.runtime_folder);
-  if (spec.data_folder)
-    settings.data_folder = to_wide(*spec.data_folder);
+  if (attributes.runtime_folder)
+    settings.browser_folder = to_wide(*attributes.runtime_folder);
+  if (attributes.data_folder)
+    settings.data_folder = to_wide(*attributes.data_folder);
   settings.language = user_interface_language();
   settings.browser_arguments =
-      to_wide(browser_arguments(spec.browser_arguments, std::getenv(kAutomationVariable)));
+      to_wide(browser_arguments(attributes.browser_arguments, std::getenv(kAutomationVariable)));
   WebView2Context context{*m_environments,
                           [this](std::function<void()> task) { m_loop.post(std::move(task)); }};
   return std::unique_ptr<shell::NativeWebView>(WebView2WebView::create(
-      std::move(context), &native, native.handle(), spec, delegate, std::move(settings)));
+      std::move(context), &native, native.handle(), attributes, delegate, std::move(settings)));
 }
 
 Result<std::unique_ptr<shell::NativeTray>> Win32Platform::create_tray(
-    const shell::TraySpec& spec, shell::TrayDelegate& delegate) {
-  auto tray = Win32Tray::create(spec, delegate);
+    const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate) {
+  auto tray = Win32Tray::create(attributes, delegate);
   if (!tray)
     return tray.take_error();
   return std::unique_ptr<shell::NativeTray>(std::move(*tray));

@@ -29,7 +29,7 @@ class Win32Platform : public shell::Platform {
 
   shell::EventLoop& event_loop() override { return m_loop; }
   Result<std::unique_ptr<shell::NativeWindow>> create_window(
-      const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override;
+      const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) override;
   // Without the loader: its failure. Without an installed runtime: the missing-runtime dialog,
   // then the failure "Could not find the webview runtime, make sure it is installed". Asked
   // before each window, so that the dialog has no empty window behind it.
@@ -37,9 +37,9 @@ class Win32Platform : public shell::Platform {
   // Fails as check_webview_engine() does. Otherwise a web view that is not ready yet:
   // WebView2 creates it in the background.
   Result<std::unique_ptr<shell::NativeWebView>> create_webview(
-      shell::NativeWindow& window, const shell::WebViewSpec& spec,
+      shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
       shell::WebViewDelegate& delegate) override;
-  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TraySpec& spec,
+  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TrayAttributes& attributes,
                                                          shell::TrayDelegate& delegate) override;
   shell::Notifier& notifier() override { return m_notifier; }
   shell::Launcher& launcher() override { return m_launcher; }

@@ -50,8 +50,8 @@ UINT taskbar_dpi() {
 
 }  // namespace
 
-Win32Tray::Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate)
-    : m_spec(spec), m_delegate(delegate) {}
+Win32Tray::Win32Tray(const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate)
+    : m_attributes(attributes), m_delegate(delegate) {}
 
 Win32Tray::~Win32Tray() {
   m_alive.reset();
@@ -71,12 +71,12 @@ Win32Tray::~Win32Tray() {
   }
 }
 
-Result<std::unique_ptr<Win32Tray>> Win32Tray::create(const shell::TraySpec& spec,
+Result<std::unique_ptr<Win32Tray>> Win32Tray::create(const shell::TrayAttributes& attributes,
                                                      shell::TrayDelegate& delegate) {
   auto registered = register_window_class(&Win32Tray::window_procedure);
   if (!registered)
     return registered.take_error();
-  std::unique_ptr<Win32Tray> tray(new Win32Tray(spec, delegate));
+  std::unique_ptr<Win32Tray> tray(new Win32Tray(attributes, delegate));
   auto created = tray->create_native();
   if (!created)
     return created.take_error();
@@ -100,7 +100,7 @@ void Win32Tray::follow_scale(UINT dpi) {
     return;
   }
   m_dpi = dpi;
-  auto icon = make_icon(m_spec.icon);
+  auto icon = make_icon(m_attributes.icon);
   if (!icon)
     return;  // the icon drawn for the old scale stays
   m_icon = std::move(*icon);
@@ -112,12 +112,12 @@ Result<void> Win32Tray::create_native() {
   static UINT next_id = 1;
   m_icon_id = next_id++;
   m_dpi = taskbar_dpi();
-  auto icon = make_icon(m_spec.icon);
+  auto icon = make_icon(m_attributes.icon);
   if (!icon)
     return icon.take_error();
   m_icon = std::move(*icon);
-  if (!m_spec.menu.empty()) {
-    auto menu = NativeMenu::build(m_spec.menu, false);
+  if (!m_attributes.menu.empty()) {
+    auto menu = NativeMenu::build(m_attributes.menu, false);
     if (!menu)
       return menu.take_error();
     m_menu = std::make_shared<const NativeMenu>(std::move(*menu));
@@ -143,7 +143,7 @@ bool Win32Tray::notify(DWORD action) {
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = m_icon.get();
-  const std::wstring tip = to_wide(m_spec.tooltip.value_or(""));
+  const std::wstring tip = to_wide(m_attributes.tooltip.value_or(""));
   // szTip holds 127 UTF-16 code units and the terminator (zeroed above).
   const std::size_t kept = utf16_cut_length(
       std::u16string_view(reinterpret_cast<const char16_t*>(tip.data()), tip.size()),
@@ -163,20 +163,20 @@ Result<void> Win32Tray::set_icon(shell::RgbaImage icon) {
   if (!made)
     return made.take_error();
   m_icon = std::move(*made);
-  m_spec.icon = std::move(icon);
+  m_attributes.icon = std::move(icon);
   if (m_added && !notify(NIM_MODIFY))
     return fail(last_error_text());
   return success();
 }
 
 Result<void> Win32Tray::set_tooltip(std::optional<std::string> tooltip) {
-  m_spec.tooltip = std::move(tooltip);
+  m_attributes.tooltip = std::move(tooltip);
   if (m_added && !notify(NIM_MODIFY))
     return fail(last_error_text());
   return success();
 }
 
-Result<void> Win32Tray::set_menu(std::vector<shell::MenuItemSpec> menu) {
+Result<void> Win32Tray::set_menu(std::vector<shell::MenuItemAttributes> menu) {
   if (menu.empty()) {
     m_menu.reset();
   } else {
@@ -186,7 +186,7 @@ Result<void> Win32Tray::set_menu(std::vector<shell::MenuItemSpec> menu) {
     // A menu shown now stays open: its loop holds it.
     m_menu = std::make_shared<const NativeMenu>(std::move(*built));
   }
-  m_spec.menu = std::move(menu);
+  m_attributes.menu = std::move(menu);
   return success();
 }
 
@@ -210,7 +210,7 @@ Result<void> Win32Tray::set_visible(bool visible) {
 }
 
 Result<void> Win32Tray::set_title(std::optional<std::string> title) {
-  m_spec.title = std::move(title);
+  m_attributes.title = std::move(title);
   return success();
 }
 
@@ -293,7 +293,7 @@ LRESULT Win32Tray::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     const TrayMouseAction action =
         translate_tray_mouse(event, m_previous_event, position,
                              {static_cast<double>(anchor.x), static_cast<double>(anchor.y)},
-                             m_spec.menu_on_left_click, m_spec.menu_on_right_click);
+                             m_attributes.menu_on_left_click, m_attributes.menu_on_right_click);
     m_previous_event = event;
     for (const shell::TrayEvent& tray_event : action.events) {
       m_delegate.on_tray_event(tray_event);

@@ -25,13 +25,13 @@ namespace tarnwick::win32 {
 // messages (a message-only window would not hear Explorer's TaskbarCreated broadcast).
 class Win32Tray : public shell::NativeTray {
  public:
-  static Result<std::unique_ptr<Win32Tray>> create(const shell::TraySpec& spec,
+  static Result<std::unique_ptr<Win32Tray>> create(const shell::TrayAttributes& attributes,
                                                    shell::TrayDelegate& delegate);
   ~Win32Tray() override;
 
   Result<void> set_icon(shell::RgbaImage icon) override;
   Result<void> set_tooltip(std::optional<std::string> tooltip) override;
-  Result<void> set_menu(std::vector<shell::MenuItemSpec> menu) override;
+  Result<void> set_menu(std::vector<shell::MenuItemAttributes> menu) override;
   Result<void> set_visible(bool visible) override;
   // Windows shows no text beside notification-area icons.
   Result<void> set_title(std::optional<std::string> title) override;
@@ -42,7 +42,7 @@ class Win32Tray : public shell::NativeTray {
   HICON icon() const { return m_icon.get(); }
 
  private:
-  Win32Tray(const shell::TraySpec& spec, shell::TrayDelegate& delegate);
+  Win32Tray(const shell::TrayAttributes& attributes, shell::TrayDelegate& delegate);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   Result<void> create_native();
@@ -55,7 +55,7 @@ class Win32Tray : public shell::NativeTray {
   void open_menu(POINT at);
   bool pointer_over_icon(POINT pointer) const;
 
-  shell::TraySpec m_spec;
+  shell::TrayAttributes m_attributes;
   shell::TrayDelegate& m_delegate;
   HWND m_window = nullptr;
   UINT m_icon_id = 0;

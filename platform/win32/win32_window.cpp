@@ -50,8 +50,8 @@ HMONITOR primary_monitor_handle() {
 
 }  // namespace
 
-Win32Window::Win32Window(const shell::WindowSpec& spec, shell::WindowDelegate& delegate)
-    : m_spec(spec), m_delegate(delegate) {}
+Win32Window::Win32Window(const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate)
+    : m_attributes(attributes), m_delegate(delegate) {}
 
 Win32Window::~Win32Window() {
   m_alive.reset();
@@ -71,12 +71,12 @@ Win32Window::~Win32Window() {
   }
 }
 
-Result<std::unique_ptr<Win32Window>> Win32Window::create(const shell::WindowSpec& spec,
+Result<std::unique_ptr<Win32Window>> Win32Window::create(const shell::WindowAttributes& attributes,
                                                          shell::WindowDelegate& delegate) {
   auto registered = register_window_class();
   if (!registered)
     return registered.take_error();
-  std::unique_ptr<Win32Window> window(new Win32Window(spec, delegate));
+  std::unique_ptr<Win32Window> window(new Win32Window(attributes, delegate));
   auto created = window->create_native();
   if (!created)
     return created.take_error();
@@ -84,20 +84,20 @@ Result<std::unique_ptr<Win32Window>> Win32Window::create(const shell::WindowSpec
 }
 
 Result<void> Win32Window::create_native() {
-  const WindowStyle style = window_style(m_spec);
+  const WindowStyle style = window_style(m_attributes);
   // The window opens on the primary monitor unless it is placed; it is resized below if the
   // system puts it on a monitor of another scale.
   HMONITOR monitor = primary_monitor_handle();
   UINT dpi = dpi_for_monitor(monitor);
   double scale = scale_factor_from_dpi(dpi);
-  const SIZE outer =
-      outer_for_inner(to_physical(m_spec.width, scale), to_physical(m_spec.height, scale), dpi);
+  const SIZE outer = outer_for_inner(to_physical(m_attributes.width, scale),
+                                     to_physical(m_attributes.height, scale), dpi);
   int x = CW_USEDEFAULT;
   int y = CW_USEDEFAULT;
-  if (m_spec.x && m_spec.y) {
-    x = to_physical(*m_spec.x, scale);
-    y = to_physical(*m_spec.y, scale);
-  } else if (m_spec.center) {
+  if (m_attributes.x && m_attributes.y) {
+    x = to_physical(*m_attributes.x, scale);
+    y = to_physical(*m_attributes.y, scale);
+  } else if (m_attributes.center) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
@@ -106,7 +106,7 @@ Result<void> Win32Window::create_native() {
       y = work.top + (work.bottom - work.top - outer.cy) / 2;
     }
   }
-  const std::wstring title = to_wide(m_spec.title);
+  const std::wstring title = to_wide(m_attributes.title);
   m_window =
       CreateWindowExW(style.ex_style, kWindowClass, title.c_str(), style.style, x, y, outer.cx,
                       outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -120,40 +120,40 @@ Result<void> Win32Window::create_native() {
   if (actual_dpi != dpi) {
     dpi = actual_dpi;
     scale = scale_factor_from_dpi(dpi);
-    const SIZE rescaled =
-        outer_for_inner(to_physical(m_spec.width, scale), to_physical(m_spec.height, scale), dpi);
+    const SIZE rescaled = outer_for_inner(to_physical(m_attributes.width, scale),
+                                          to_physical(m_attributes.height, scale), dpi);
     SetWindowPos(m_window, nullptr, 0, 0, rescaled.cx, rescaled.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  if (!m_spec.closable) {
+  if (!m_attributes.closable) {
     if (HMENU system_menu = GetSystemMenu(m_window, FALSE)) {
       EnableMenuItem(system_menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     }
   }
-  if (m_spec.icon) {
-    auto icon = icon_from_rgba(*m_spec.icon);
+  if (m_attributes.icon) {
+    auto icon = icon_from_rgba(*m_attributes.icon);
     if (icon) {
       m_icon = std::move(*icon);
       SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.get()));
       SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.get()));
     }
   }
-  m_theme = m_spec.theme.value_or(system_frame_theme());
+  m_theme = m_attributes.theme.value_or(system_frame_theme());
   apply_frame_theme(m_window, m_theme);
-  if (m_spec.always_on_bottom) {
+  if (m_attributes.always_on_bottom) {
     SetWindowPos(m_window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
-  if (m_spec.visible) {
-    const bool take_focus = m_spec.focus && m_spec.focusable;
+  if (m_attributes.visible) {
+    const bool take_focus = m_attributes.focus && m_attributes.focusable;
     int show = take_focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
-    if (m_spec.maximized)
+    if (m_attributes.maximized)
       show = SW_SHOWMAXIMIZED;
     ShowWindow(m_window, show);
     if (take_focus)
       SetForegroundWindow(m_window);
-  } else if (m_spec.maximized) {
+  } else if (m_attributes.maximized) {
     // Remembered for when it is shown.
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
@@ -166,7 +166,7 @@ Result<void> Win32Window::create_native() {
 }
 
 SIZE Win32Window::outer_for_inner(LONG width, LONG height, UINT dpi) const {
-  const WindowStyle style = window_style(m_spec);
+  const WindowStyle style = window_style(m_attributes);
   RECT rect{0, 0, width, height};
   adjust_window_rect_for_dpi(rect, style.style, m_menu_bar.has_value(), style.ex_style, dpi);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
@@ -175,20 +175,22 @@ SIZE Win32Window::outer_for_inner(LONG width, LONG height, UINT dpi) const {
 void Win32Window::fill_min_max(MINMAXINFO& info) const {
   const UINT dpi = dpi_for_window(m_window);
   const double scale = scale_factor_from_dpi(dpi);
-  if (m_spec.min_width || m_spec.min_height) {
-    const SIZE minimum = outer_for_inner(to_physical(m_spec.min_width.value_or(0), scale),
-                                         to_physical(m_spec.min_height.value_or(0), scale), dpi);
-    if (m_spec.min_width)
+  if (m_attributes.min_width || m_attributes.min_height) {
+    const SIZE minimum =
+        outer_for_inner(to_physical(m_attributes.min_width.value_or(0), scale),
+                        to_physical(m_attributes.min_height.value_or(0), scale), dpi);
+    if (m_attributes.min_width)
       info.ptMinTrackSize.x = minimum.cx;
-    if (m_spec.min_height)
+    if (m_attributes.min_height)
       info.ptMinTrackSize.y = minimum.cy;
   }
-  if (m_spec.max_width || m_spec.max_height) {
-    const SIZE maximum = outer_for_inner(to_physical(m_spec.max_width.value_or(0), scale),
-                                         to_physical(m_spec.max_height.value_or(0), scale), dpi);
-    if (m_spec.max_width)
+  if (m_attributes.max_width || m_attributes.max_height) {
+    const SIZE maximum =
+        outer_for_inner(to_physical(m_attributes.max_width.value_or(0), scale),
+                        to_physical(m_attributes.max_height.value_or(0), scale), dpi);
+    if (m_attributes.max_width)
       info.ptMaxTrackSize.x = maximum.cx;
-    if (m_spec.max_height)
+    if (m_attributes.max_height)
       info.ptMaxTrackSize.y = maximum.cy;
   }
 }
@@ -294,7 +296,7 @@ bool Win32Window::is_always_on_top() const {
 
 std::string Win32Window::title() const {
   if (m_destroyed)
-    return m_spec.title;
+    return m_attributes.title;
   const int length = GetWindowTextLengthW(m_window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(m_window, text.data(), length + 1);
@@ -370,7 +372,7 @@ Result<void> Win32Window::start_dragging() {
   return success();
 }
 
-Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) {
+Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemAttributes>> menu) {
   if (auto alive = gone_check(); !alive)
     return alive;
   // Keep the inner size: the bar takes its room from the outer size.
@@ -391,7 +393,7 @@ Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemSpec
   return success();
 }
 
-Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemSpec> menu,
+Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemAttributes> menu,
                                      std::optional<shell::PhysicalPosition> position) {
   if (auto alive = gone_check(); !alive)
     return alive;
@@ -511,7 +513,7 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     }
     case WM_SETTINGCHANGE:
-      if (!m_spec.theme && is_colour_setting_change(lparam)) {
+      if (!m_attributes.theme && is_colour_setting_change(lparam)) {
         const shell::Theme theme = system_frame_theme();
         if (theme != m_theme) {
           m_theme = theme;

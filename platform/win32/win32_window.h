@@ -22,7 +22,7 @@ namespace tarnwick::win32 {
 // delegate.
 class Win32Window : public shell::NativeWindow {
  public:
-  static Result<std::unique_ptr<Win32Window>> create(const shell::WindowSpec& spec,
+  static Result<std::unique_ptr<Win32Window>> create(const shell::WindowAttributes& attributes,
                                                      shell::WindowDelegate& delegate);
   ~Win32Window() override;
 
@@ -46,11 +46,11 @@ class Win32Window : public shell::NativeWindow {
   bool is_maximized() const override;
   bool is_focused() const override;
   bool is_fullscreen() const override { return false; }
-  bool is_decorated() const override { return m_spec.decorations; }
-  bool is_resizable() const override { return m_spec.resizable; }
-  bool is_maximizable() const override { return m_spec.maximizable; }
-  bool is_minimizable() const override { return m_spec.minimizable; }
-  bool is_closable() const override { return m_spec.closable; }
+  bool is_decorated() const override { return m_attributes.decorations; }
+  bool is_resizable() const override { return m_attributes.resizable; }
+  bool is_maximizable() const override { return m_attributes.maximizable; }
+  bool is_minimizable() const override { return m_attributes.minimizable; }
+  bool is_closable() const override { return m_attributes.closable; }
   bool is_enabled() const override;
   bool is_always_on_top() const override;
   std::string title() const override;
@@ -67,12 +67,12 @@ class Win32Window : public shell::NativeWindow {
   std::vector<shell::MonitorInfo> available_monitors() const override;
   Result<shell::PhysicalPoint> cursor_position() const override;
   Result<void> start_dragging() override;
-  Result<void> set_menu(std::optional<std::vector<shell::MenuItemSpec>> menu) override;
-  Result<void> popup_menu(std::vector<shell::MenuItemSpec> menu,
+  Result<void> set_menu(std::optional<std::vector<shell::MenuItemAttributes>> menu) override;
+  Result<void> popup_menu(std::vector<shell::MenuItemAttributes> menu,
                           std::optional<shell::PhysicalPosition> position) override;
 
  private:
-  Win32Window(const shell::WindowSpec& spec, shell::WindowDelegate& delegate);
+  Win32Window(const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   Result<void> create_native();
@@ -86,7 +86,7 @@ class Win32Window : public shell::NativeWindow {
   // menu has closed.
   void open_popup();
 
-  shell::WindowSpec m_spec;
+  shell::WindowAttributes m_attributes;
   shell::WindowDelegate& m_delegate;
   HWND m_window = nullptr;
   bool m_destroyed = false;

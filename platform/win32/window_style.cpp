@@ -4,27 +4,27 @@
 
 namespace tarnwick::win32 {
 
-WindowStyle window_style(const shell::WindowSpec& spec) {
+WindowStyle window_style(const shell::WindowAttributes& attributes) {
   WindowStyle result;
   result.style = kWsClipChildren;
-  if (spec.decorations) {
+  if (attributes.decorations) {
     result.style |= kWsCaption;
-    if (spec.closable || spec.minimizable || spec.maximizable)
+    if (attributes.closable || attributes.minimizable || attributes.maximizable)
       result.style |= kWsSysMenu;
-    if (spec.resizable)
+    if (attributes.resizable)
       result.style |= kWsThickFrame;
-    if (spec.minimizable)
+    if (attributes.minimizable)
       result.style |= kWsMinimizeBox;
-    if (spec.maximizable && spec.resizable)
+    if (attributes.maximizable && attributes.resizable)
       result.style |= kWsMaximizeBox;
   } else {
     result.style |= kWsPopup;
-    if (spec.minimizable)
+    if (attributes.minimizable)
       result.style |= kWsMinimizeBox;
   }
-  if (spec.always_on_top)
+  if (attributes.always_on_top)
     result.ex_style |= kWsExTopmost;
-  result.ex_style |= spec.skip_taskbar ? kWsExToolWindow : kWsExAppWindow;
+  result.ex_style |= attributes.skip_taskbar ? kWsExToolWindow : kWsExAppWindow;
   return result;
 }
 

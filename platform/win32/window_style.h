@@ -36,7 +36,7 @@ struct WindowStyle {
 // popups. Always-on-top sets the topmost flag; skip_taskbar makes a tool window, otherwise the
 // window is an app window. Visibility is not part of the style: windows are shown after they
 // are placed. Pure; any thread.
-WindowStyle window_style(const shell::WindowSpec& spec);
+WindowStyle window_style(const shell::WindowAttributes& attributes);
 
 // A monitor DPI as a scale factor: 96 is 1.0, 120 is 1.25, 144 is 1.5, 168 is 1.75.
 double scale_factor_from_dpi(std::uint32_t dpi);

@@ -14,17 +14,21 @@ using bridge::Json;
 
 Result<Json> register_listener(const bridge::CommandCall& call) {
   auto event = bridge::read_string_arg(call, "event");
-  if (!event) return event.take_error();
+  if (!event)
+    return event.take_error();
   auto handler = bridge::read_arg<std::uint32_t>(call, "handler", bridge::read_channel_reference);
-  if (!handler) return handler.take_error();
+  if (!handler)
+    return handler.take_error();
   return Json(nullptr);
 }
 
 Result<Json> remove_listener(const bridge::CommandCall& call) {
   auto event = bridge::read_string_arg(call, "event");
-  if (!event) return event.take_error();
+  if (!event)
+    return event.take_error();
   auto channel = bridge::read_u32_arg(call, "channelId");
-  if (!channel) return channel.take_error();
+  if (!channel)
+    return channel.take_error();
   return Json(nullptr);
 }
 
@@ -36,7 +40,8 @@ Result<void> AppModule::initialise(AppHandle app) {
 }
 
 bool AppModule::handle(bridge::CommandCall& call) {
-  if (!m_app.valid()) return false;
+  if (!m_app.valid())
+    return false;
   const config::Identity& identity = m_app.context().configuration().identity;
   const std::string_view command = call.command;
   Result<Json> answer = Json(nullptr);

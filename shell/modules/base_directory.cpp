@@ -39,7 +39,8 @@ constexpr std::array kNames = {
 
 std::string_view name_of(BaseDirectory directory) {
   for (const DirectoryName& entry : kNames) {
-    if (entry.directory == directory) return entry.name;
+    if (entry.directory == directory)
+      return entry.name;
   }
   return "unknown";
 }
@@ -75,9 +76,11 @@ std::optional<std::string> system_folder(BaseDirectory directory, const SystemIn
       return system.known_folder(KnownFolder::kVideos);
     case BaseDirectory::kResource: {
       auto executable = system.executable_path();
-      if (!executable) return std::nullopt;
+      if (!executable)
+        return std::nullopt;
       auto folder = parent_path(style, *executable);
-      if (!folder) return std::nullopt;
+      if (!folder)
+        return std::nullopt;
       return std::move(folder).value();
     }
     case BaseDirectory::kTemp:
@@ -102,7 +105,8 @@ std::optional<std::string> system_folder(BaseDirectory directory, const SystemIn
 
 std::optional<BaseDirectory> base_directory_from_number(std::uint32_t number) {
   for (const DirectoryName& entry : kNames) {
-    if (static_cast<std::uint32_t>(entry.directory) == number) return entry.directory;
+    if (static_cast<std::uint32_t>(entry.directory) == number)
+      return entry.directory;
   }
   return std::nullopt;
 }
@@ -111,7 +115,8 @@ Result<std::string> locate_base_directory(BaseDirectory directory, const SystemI
                                           PathStyle style, std::string_view identifier) {
   const std::optional<std::string> folder = system_folder(directory, system, style);
   if (!folder) {
-    return fail("the " + std::string(name_of(directory)) + " directory is not known on this system");
+    return fail("the " + std::string(name_of(directory)) +
+                " directory is not known on this system");
   }
   switch (directory) {
     case BaseDirectory::kAppConfig:

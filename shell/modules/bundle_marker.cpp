@@ -21,7 +21,8 @@ static_assert(sizeof(kBundleMarker) == kPrefixSize + kBundleKindFieldSize + 1);
 
 std::string read_marker(std::size_t offset, std::size_t size) {
   std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = kBundleMarker[offset + i];
+  for (std::size_t i = 0; i < size; ++i)
+    text[i] = kBundleMarker[offset + i];
   return text;
 }
 
@@ -34,19 +35,24 @@ bool is_known_kind(std::string_view word) {
 bool is_kind_field(std::string_view field) {
   const std::size_t end = field.find('\0');
   const std::string_view word = field.substr(0, end);
-  if (word.empty()) return false;
+  if (word.empty())
+    return false;
   for (char c : word) {
-    if (c < 'a' || c > 'z') return false;
+    if (c < 'a' || c > 'z')
+      return false;
   }
   for (std::size_t i = word.size(); i < field.size(); ++i) {
-    if (field[i] != '\0') return false;
+    if (field[i] != '\0')
+      return false;
   }
   return true;
 }
 
 }  // namespace
 
-std::string bundle_marker_prefix() { return read_marker(0, kPrefixSize); }
+std::string bundle_marker_prefix() {
+  return read_marker(0, kPrefixSize);
+}
 
 std::optional<std::string> bundle_kind() {
   return bundle_kind_from_field(read_marker(kPrefixSize, kBundleKindFieldSize));
@@ -54,24 +60,30 @@ std::optional<std::string> bundle_kind() {
 
 std::optional<std::string> bundle_kind_from_field(std::string_view field) {
   const std::string_view word = field.substr(0, field.find('\0'));
-  if (!is_known_kind(word)) return std::nullopt;
+  if (!is_known_kind(word))
+    return std::nullopt;
   return std::string(word);
 }
 
 Result<void> stamp_bundle_kind(std::vector<std::uint8_t>& image, std::string_view kind) {
-  if (!is_known_kind(kind)) return fail("unknown bundle kind `" + std::string(kind) + "`");
+  if (!is_known_kind(kind))
+    return fail("unknown bundle kind `" + std::string(kind) + "`");
   const std::string prefix = bundle_marker_prefix();
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   std::optional<std::size_t> field_at;
   for (std::size_t at = bytes.find(prefix); at != std::string_view::npos;
        at = bytes.find(prefix, at + 1)) {
     const std::size_t field = at + prefix.size();
-    if (field + kBundleKindFieldSize > bytes.size()) break;
-    if (!is_kind_field(bytes.substr(field, kBundleKindFieldSize))) continue;
-    if (field_at) return fail("the executable holds more than one bundle marker");
+    if (field + kBundleKindFieldSize > bytes.size())
+      break;
+    if (!is_kind_field(bytes.substr(field, kBundleKindFieldSize)))
+      continue;
+    if (field_at)
+      return fail("the executable holds more than one bundle marker");
     field_at = field;
   }
-  if (!field_at) return fail("the executable holds no bundle marker");
+  if (!field_at)
+    return fail("the executable holds no bundle marker");
   std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(*field_at), kBundleKindFieldSize, 0);
   std::copy(kind.begin(), kind.end(), image.begin() + static_cast<std::ptrdiff_t>(*field_at));
   return success();
@@ -81,18 +93,23 @@ Result<void> stamp_bundle_kind_file(const std::string& path, std::string_view ki
   std::vector<std::uint8_t> image;
   {
     std::ifstream in(path_from_utf8(path), std::ios::binary | std::ios::ate);
-    if (!in) return fail("cannot read " + path);
+    if (!in)
+      return fail("cannot read " + path);
     image.resize(static_cast<std::size_t>(in.tellg()));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!in) return fail("cannot read " + path);
+    if (!in)
+      return fail("cannot read " + path);
   }
   auto stamped = stamp_bundle_kind(image, kind);
-  if (!stamped) return stamped;
+  if (!stamped)
+    return stamped;
   std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   out.close();
-  if (!out) return fail("cannot write " + path);
+  if (!out)
+    return fail("cannot write " + path);
   return success();
 }
 

@@ -90,9 +90,9 @@ void ImageModule::make_from_pixels(bridge::CommandCall& call) {
   // Two forms: { rgba, width, height } as JSON, or the pixels as the raw body with the size in
   // the image-size headers.
   const bool raw = std::holds_alternative<bridge::Bytes>(call.call.body);
-  Result<bridge::Bytes> rgba = raw ? Result<bridge::Bytes>(std::get<bridge::Bytes>(
-                                         std::move(call.call.body)))
-                                   : read_byte_array_arg(call, "rgba");
+  Result<bridge::Bytes> rgba =
+      raw ? Result<bridge::Bytes>(std::get<bridge::Bytes>(std::move(call.call.body)))
+          : read_byte_array_arg(call, "rgba");
   if (!rgba)
     return call.responder.reject(rgba.error());
   auto width = raw ? read_u32_header(call, page_api::kImageWidthHeader)

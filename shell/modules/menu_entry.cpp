@@ -82,61 +82,61 @@ std::shared_ptr<MenuEntry> shared_below(const MenuEntry& root, const MenuEntry* 
   return result;
 }
 
-struct SpecBudget {
+struct ItemBudget {
   std::size_t left = kMaxShownMenuEntries;
 };
 
-MenuItemSpec build_spec(const MenuEntry& entry, std::size_t depth, SpecBudget& budget);
+MenuItemAttributes build_item(const MenuEntry& entry, std::size_t depth, ItemBudget& budget);
 
-std::vector<MenuItemSpec> build_children(const MenuEntry& menu, std::size_t depth,
-                                         SpecBudget& budget) {
-  std::vector<MenuItemSpec> specs;
+std::vector<MenuItemAttributes> build_children(const MenuEntry& menu, std::size_t depth,
+                                               ItemBudget& budget) {
+  std::vector<MenuItemAttributes> items;
   if (depth > kMaxMenuDepth)
-    return specs;
+    return items;
   for (const auto& item : menu.items()) {
     if (budget.left == 0)
       break;
     --budget.left;
-    specs.push_back(build_spec(*item, depth, budget));
+    items.push_back(build_item(*item, depth, budget));
   }
-  return specs;
+  return items;
 }
 
-MenuItemSpec build_spec(const MenuEntry& entry, std::size_t depth, SpecBudget& budget) {
-  MenuItemSpec spec;
-  spec.id = entry.native_id();
-  spec.label = entry.text();
-  spec.enabled = entry.enabled();
+MenuItemAttributes build_item(const MenuEntry& entry, std::size_t depth, ItemBudget& budget) {
+  MenuItemAttributes attributes;
+  attributes.id = entry.native_id();
+  attributes.label = entry.text();
+  attributes.enabled = entry.enabled();
   switch (entry.menu_kind()) {
     case MenuKind::kMenu:
     case MenuKind::kSubmenu:
-      spec.kind = MenuItemSpec::Kind::kSubmenu;
-      spec.children = build_children(entry, depth + 1, budget);
+      attributes.kind = MenuItemAttributes::Kind::kSubmenu;
+      attributes.children = build_children(entry, depth + 1, budget);
       break;
     case MenuKind::kItem:
-      spec.accelerator = entry.accelerator();
+      attributes.accelerator = entry.accelerator();
       break;
     case MenuKind::kCheck:
-      spec.kind = MenuItemSpec::Kind::kCheck;
-      spec.checked = entry.checked();
-      spec.accelerator = entry.accelerator();
+      attributes.kind = MenuItemAttributes::Kind::kCheck;
+      attributes.checked = entry.checked();
+      attributes.accelerator = entry.accelerator();
       break;
     case MenuKind::kIcon:
-      spec.accelerator = entry.accelerator();
-      spec.icon = entry.icon();
+      attributes.accelerator = entry.accelerator();
+      attributes.icon = entry.icon();
       break;
     case MenuKind::kPredefined: {
       const PredefinedItem item = entry.predefined().value_or(PredefinedItem::kSeparator);
       if (item == PredefinedItem::kSeparator) {
-        spec.kind = MenuItemSpec::Kind::kSeparator;
-        spec.label.clear();
-      } else if (spec.label.empty()) {
-        spec.label = std::string(default_label(item));
+        attributes.kind = MenuItemAttributes::Kind::kSeparator;
+        attributes.label.clear();
+      } else if (attributes.label.empty()) {
+        attributes.label = std::string(default_label(item));
       }
       break;
     }
   }
-  return spec;
+  return attributes;
 }
 
 }  // namespace
@@ -250,8 +250,8 @@ std::shared_ptr<MenuEntry> MenuEntry::find_by_native_id(std::string_view native_
   return shared_below(*this, found);
 }
 
-std::vector<MenuItemSpec> build_menu_specs(const MenuEntry& menu) {
-  SpecBudget budget;
+std::vector<MenuItemAttributes> build_menu_items(const MenuEntry& menu) {
+  ItemBudget budget;
   return build_children(menu, 1, budget);
 }
 

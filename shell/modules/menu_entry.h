@@ -1,7 +1,7 @@
 // A menu, or one entry of a menu, that a page made: the shared objects that menus and their
 // items form. A menu holds its items in order; an item or submenu may sit in several menus (or
-// twice in one), never inside itself. The shell shows a menu by building a MenuItemSpec tree from
-// it, and routes a choice back from the native id that tree gave each entry.
+// twice in one), never inside itself. The shell shows a menu by building a MenuItemAttributes tree
+// from it, and routes a choice back from the native id that tree gave each entry.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +129,6 @@ class MenuEntry : public Resource {
 std::string generate_menu_id();
 
 // The native menu for the items of `menu` (a Menu or Submenu), within the limits above.
-std::vector<MenuItemSpec> build_menu_specs(const MenuEntry& menu);
+std::vector<MenuItemAttributes> build_menu_items(const MenuEntry& menu);
 
 }  // namespace tarnwick::shell

@@ -56,9 +56,9 @@ Result<void> MenuRegistry::popup(const std::string& window_label, std::shared_pt
   NativeWindow* window = m_app.native_window(window_label);
   if (window == nullptr)
     return fail(std::string(kWindowNotFound));
-  std::vector<MenuItemSpec> specs = build_menu_specs(*menu);
+  std::vector<MenuItemAttributes> items = build_menu_items(*menu);
   m_popups[window_label] = std::move(menu);
-  return window->popup_menu(std::move(specs), position);
+  return window->popup_menu(std::move(items), position);
 }
 
 void MenuRegistry::window_created(std::string_view window_label) {
@@ -115,7 +115,7 @@ void MenuRegistry::menu_changed(const MenuEntry& entry) {
       continue;
     std::shared_ptr<MenuEntry> shown = holder->shown_menu();
     if (shown && shown->contains(entry))
-      holder->show_menu(build_menu_specs(*shown));
+      holder->show_menu(build_menu_items(*shown));
   }
 }
 
@@ -131,10 +131,10 @@ void MenuRegistry::push_window_menu(std::string_view window_label) {
   if (window == nullptr)
     return;
   std::shared_ptr<MenuEntry> menu = window_menu(window_label);
-  std::optional<std::vector<MenuItemSpec>> specs;
+  std::optional<std::vector<MenuItemAttributes>> items;
   if (menu)
-    specs = build_menu_specs(*menu);
-  (void)window->set_menu(std::move(specs));  // a backend without menu bars keeps none
+    items = build_menu_items(*menu);
+  (void)window->set_menu(std::move(items));  // a backend without menu bars keeps none
 }
 
 std::shared_ptr<MenuEntry> MenuRegistry::window_menu(std::string_view window_label) const {

@@ -27,7 +27,7 @@ class MenuHolder {
   // The menu shown now, or null.
   virtual std::shared_ptr<MenuEntry> shown_menu() const = 0;
   // Shows the rebuilt native menu.
-  virtual void show_menu(std::vector<MenuItemSpec> menu) = 0;
+  virtual void show_menu(std::vector<MenuItemAttributes> menu) = 0;
 };
 
 // Main thread only.

@@ -18,10 +18,12 @@ namespace {
 using bridge::Json;
 
 Result<std::vector<std::string>> read_text_list(const Json& value) {
-  if (!value.is_array()) return fail(bridge::wrong_type_reason(value, "a sequence"));
+  if (!value.is_array())
+    return fail(bridge::wrong_type_reason(value, "a sequence"));
   std::vector<std::string> texts;
   for (const Json& item : value) {
-    if (!item.is_string()) return fail(bridge::wrong_type_reason(item, "a string"));
+    if (!item.is_string())
+      return fail(bridge::wrong_type_reason(item, "a string"));
     texts.push_back(item.get<std::string>());
   }
   return texts;
@@ -34,22 +36,28 @@ Result<std::vector<std::string>> read_paths(const bridge::CommandCall& call) {
 std::string current_directory() {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::current_path(error);
-  if (error) return {};
+  if (error)
+    return {};
   return path_to_utf8(path);
 }
 
 Result<Json> resolve_directory(const AppHandle& app, PathStyle style,
                                const bridge::CommandCall& call) {
   auto number = bridge::read_u32_arg(call, "directory");
-  if (!number) return number.take_error();
+  if (!number)
+    return number.take_error();
   auto below = bridge::read_optional_string_arg(call, "path");
-  if (!below) return below.take_error();
+  if (!below)
+    return below.take_error();
   const std::optional<BaseDirectory> directory = base_directory_from_number(*number);
-  if (!directory) return fail("unknown base directory " + std::to_string(*number));
+  if (!directory)
+    return fail("unknown base directory " + std::to_string(*number));
   auto folder = locate_base_directory(*directory, app.system_info(), style,
                                       app.context().configuration().identity.identifier);
-  if (!folder) return folder.take_error();
-  if (!*below || (*below)->empty()) return Json(*folder);
+  if (!folder)
+    return folder.take_error();
+  if (!*below || (*below)->empty())
+    return Json(*folder);
   return Json(join_paths(style, {*folder, **below}));
 }
 
@@ -57,12 +65,14 @@ Result<Json> resolve_directory(const AppHandle& app, PathStyle style,
 template <typename Answer>
 Result<Json> from_path(const bridge::CommandCall& call, Answer answer) {
   auto path = bridge::read_string_arg(call, "path");
-  if (!path) return path.take_error();
+  if (!path)
+    return path.take_error();
   return answer(*path);
 }
 
 Result<Json> text_or_error(Result<std::string> text) {
-  if (!text) return text.take_error();
+  if (!text)
+    return text.take_error();
   return Json(*text);
 }
 
@@ -74,7 +84,8 @@ Result<void> PathModule::initialise(AppHandle app) {
 }
 
 bool PathModule::handle(bridge::CommandCall& call) {
-  if (!m_app.valid()) return false;
+  if (!m_app.valid())
+    return false;
   const PathStyle style = path_style_for(m_os_name);
   const std::string_view command = call.command;
   Result<Json> answer = Json(nullptr);
@@ -94,9 +105,8 @@ bool PathModule::handle(bridge::CommandCall& call) {
       return Json(normalize_path(style, path));
     });
   } else if (command == "dirname") {
-    answer = from_path(call, [style](const std::string& path) {
-      return text_or_error(parent_path(style, path));
-    });
+    answer = from_path(
+        call, [style](const std::string& path) { return text_or_error(parent_path(style, path)); });
   } else if (command == "extname") {
     answer = from_path(call, [style](const std::string& path) {
       return text_or_error(path_extension(style, path));
@@ -104,9 +114,11 @@ bool PathModule::handle(bridge::CommandCall& call) {
   } else if (command == "basename") {
     answer = from_path(call, [style, &call](const std::string& path) -> Result<Json> {
       auto suffix = bridge::read_optional_string_arg(call, "ext");
-      if (!suffix) return suffix.take_error();
+      if (!suffix)
+        return suffix.take_error();
       std::optional<std::string_view> ext;
-      if (*suffix) ext = **suffix;
+      if (*suffix)
+        ext = **suffix;
       return text_or_error(path_base_name(style, path, ext));
     });
   } else if (command == "is_absolute") {

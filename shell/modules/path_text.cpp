@@ -14,18 +14,24 @@ bool is_separator(PathStyle style, char c) {
   return c == '/' || (style == PathStyle::kWindows && c == '\\');
 }
 
-char separator(PathStyle style) { return style == PathStyle::kWindows ? '\\' : '/'; }
+char separator(PathStyle style) {
+  return style == PathStyle::kWindows ? '\\' : '/';
+}
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Splits at separators, skipping empty pieces and ".".
 std::vector<std::string> split(PathStyle style, std::string_view text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !is_separator(style, text[i])) continue;
+    if (i < text.size() && !is_separator(style, text[i]))
+      continue;
     const std::string_view part = text.substr(start, i - start);
-    if (!part.empty() && part != ".") parts.emplace_back(part);
+    if (!part.empty() && part != ".")
+      parts.emplace_back(part);
     start = i + 1;
   }
   return parts;
@@ -43,7 +49,8 @@ PathParts parse(PathStyle style, std::string_view path) {
         parsed.prefix += (i == 0 ? "" : "\\") + names[i];
       }
       parsed.rooted = true;
-      if (names.size() > 2) parsed.parts.assign(names.begin() + 2, names.end());
+      if (names.size() > 2)
+        parsed.parts.assign(names.begin() + 2, names.end());
       return parsed;
     }
     if (rest.size() >= 2 && is_ascii_letter(rest[0]) && rest[1] == ':') {
@@ -73,9 +80,11 @@ void fold_parent_steps(PathParts& path) {
 
 std::string format(PathStyle style, const PathParts& path) {
   std::string text = path.prefix;
-  if (path.rooted) text += separator(style);
+  if (path.rooted)
+    text += separator(style);
   for (std::size_t i = 0; i < path.parts.size(); ++i) {
-    if (i > 0) text += separator(style);
+    if (i > 0)
+      text += separator(style);
     text += path.parts[i];
   }
   return text.empty() ? std::string(".") : text;
@@ -84,7 +93,8 @@ std::string format(PathStyle style, const PathParts& path) {
 // The last named part, unless there is none or it is "..".
 std::optional<std::string> file_name(PathStyle style, std::string_view path) {
   const PathParts parsed = parse(style, path);
-  if (parsed.parts.empty() || parsed.parts.back() == "..") return std::nullopt;
+  if (parsed.parts.empty() || parsed.parts.back() == "..")
+    return std::nullopt;
   return parsed.parts.back();
 }
 
@@ -96,7 +106,8 @@ PathStyle path_style_for(std::string_view os_name) {
 
 bool is_absolute_path(PathStyle style, std::string_view path) {
   const PathParts parsed = parse(style, path);
-  if (style == PathStyle::kPosix) return parsed.rooted;
+  if (style == PathStyle::kPosix)
+    return parsed.rooted;
   return parsed.rooted && !parsed.prefix.empty();
 }
 
@@ -109,7 +120,8 @@ std::string normalize_path(PathStyle style, std::string_view path) {
 std::string join_paths(PathStyle style, const std::vector<std::string>& parts) {
   PathParts joined;
   for (const std::string& text : parts) {
-    if (text.empty()) continue;
+    if (text.empty())
+      continue;
     PathParts next = parse(style, text);
     if (!next.prefix.empty() || (next.rooted && style == PathStyle::kPosix)) {
       joined = std::move(next);
@@ -135,7 +147,8 @@ std::string resolve_paths(PathStyle style, std::string_view current_directory,
 
 Result<std::string> parent_path(PathStyle style, std::string_view path) {
   PathParts parsed = parse(style, path);
-  if (parsed.parts.empty()) return fail("the path has no parent directory");
+  if (parsed.parts.empty())
+    return fail("the path has no parent directory");
   parsed.parts.pop_back();
   return format(style, parsed);
 }
@@ -143,14 +156,16 @@ Result<std::string> parent_path(PathStyle style, std::string_view path) {
 Result<std::string> path_extension(PathStyle style, std::string_view path) {
   const std::optional<std::string> name = file_name(style, path);
   const std::size_t dot = name ? name->rfind('.') : std::string::npos;
-  if (dot == std::string::npos || dot == 0) return fail("the path has no extension");
+  if (dot == std::string::npos || dot == 0)
+    return fail("the path has no extension");
   return name->substr(dot + 1);
 }
 
 Result<std::string> path_base_name(PathStyle style, std::string_view path,
                                    std::optional<std::string_view> suffix) {
   std::optional<std::string> name = file_name(style, path);
-  if (!name) return fail("the path has no file name");
+  if (!name)
+    return fail("the path has no file name");
   if (suffix && !suffix->empty() && name->size() > suffix->size() && name->ends_with(*suffix)) {
     name->resize(name->size() - suffix->size());
   }

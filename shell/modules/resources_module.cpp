@@ -11,7 +11,8 @@ Result<void> ResourcesModule::initialise(AppHandle app) {
 }
 
 bool ResourcesModule::handle(bridge::CommandCall& call) {
-  if (call.command != "close") return false;
+  if (call.command != "close")
+    return false;
   auto rid = bridge::read_u32_arg(call, "rid");
   if (!rid) {
     call.responder.reject(rid.error());

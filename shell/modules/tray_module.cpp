@@ -70,31 +70,31 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
     return fail(bridge::invalid_args_text("options", call.command,
                                           bridge::wrong_type_reason(*options, "an object")));
   }
-  TraySpec spec;
+  TrayAttributes attributes;
   auto id = option_string(call, *options, "options", "id");
   if (!id)
     return id.take_error();
-  spec.id = id->value_or(generate_menu_id());
+  attributes.id = id->value_or(generate_menu_id());
   // Pages name their trays in their own space: never as the program's own tray.
-  if (m_app.application().is_program_tray(spec.id))
-    return fail("the tray icon id `" + spec.id + "` is the program's own");
-  if (find_tray(spec.id))
-    return fail("a tray icon with id `" + spec.id + "` already exists");
+  if (m_app.application().is_program_tray(attributes.id))
+    return fail("the tray icon id `" + attributes.id + "` is the program's own");
+  if (find_tray(attributes.id))
+    return fail("a tray icon with id `" + attributes.id + "` already exists");
   auto icon_rid = option_u32(call, *options, "options", "icon");
   if (!icon_rid)
     return icon_rid.take_error();
   auto icon = icon_or_default(m_app, call, *icon_rid);
   if (!icon)
     return icon.take_error();
-  spec.icon = std::move(*icon);
+  attributes.icon = std::move(*icon);
   for (std::string_view field : {"tooltip", "title", "tempDirPath"}) {
     auto text = option_string(call, *options, "options", field);
     if (!text)
       return text.take_error();
     if (field == "tooltip")
-      spec.tooltip = *text;
+      attributes.tooltip = *text;
     if (field == "title")
-      spec.title = *text;
+      attributes.title = *text;
     // tempDirPath: the shell writes no icon files, so the folder is never used.
   }
   for (std::string_view field : {"iconAsTemplate", "menuOnLeftClick", "showMenuOnLeftClick"}) {
@@ -102,7 +102,7 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
     if (!flag)
       return flag.take_error();
     if (field != "iconAsTemplate" && *flag)
-      spec.menu_on_left_click = **flag;
+      attributes.menu_on_left_click = **flag;
   }
   std::shared_ptr<MenuEntry> menu;
   if (options->is_object()) {
@@ -126,7 +126,7 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
 
   auto tray =
       std::make_shared<TrayResource>(call.call.webview_label, m_registry, std::move(handler));
-  auto shown = tray->show(m_app.application().platform(), std::move(spec), std::move(menu));
+  auto shown = tray->show(m_app.application().platform(), std::move(attributes), std::move(menu));
   if (!shown)
     return shown.take_error();
   tray->set_rid(m_app.resources().add(call.call.webview_label, tray));

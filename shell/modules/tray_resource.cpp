@@ -64,13 +64,13 @@ TrayResource::~TrayResource() {
   m_tray.reset();
 }
 
-Result<void> TrayResource::show(Platform& platform, TraySpec spec,
+Result<void> TrayResource::show(Platform& platform, TrayAttributes attributes,
                                 std::shared_ptr<MenuEntry> menu) {
   m_menu = std::move(menu);
-  spec.menu = m_menu ? build_menu_specs(*m_menu) : std::vector<MenuItemSpec>();
-  m_spec = std::move(spec);
+  attributes.menu = m_menu ? build_menu_items(*m_menu) : std::vector<MenuItemAttributes>();
+  m_attributes = std::move(attributes);
   m_tray.reset();
-  auto tray = platform.create_tray(m_spec, *this);
+  auto tray = platform.create_tray(m_attributes, *this);
   if (!tray)
     return tray.take_error();
   m_tray = std::move(*tray);
@@ -80,23 +80,23 @@ Result<void> TrayResource::show(Platform& platform, TraySpec spec,
 }
 
 Result<void> TrayResource::set_icon(RgbaImage icon) {
-  m_spec.icon = icon;
+  m_attributes.icon = icon;
   return m_tray ? m_tray->set_icon(std::move(icon)) : success();
 }
 
 Result<void> TrayResource::set_menu(std::shared_ptr<MenuEntry> menu) {
   m_menu = std::move(menu);
-  m_spec.menu = m_menu ? build_menu_specs(*m_menu) : std::vector<MenuItemSpec>();
-  return m_tray ? m_tray->set_menu(m_spec.menu) : success();
+  m_attributes.menu = m_menu ? build_menu_items(*m_menu) : std::vector<MenuItemAttributes>();
+  return m_tray ? m_tray->set_menu(m_attributes.menu) : success();
 }
 
 Result<void> TrayResource::set_tooltip(std::optional<std::string> tooltip) {
-  m_spec.tooltip = tooltip;
+  m_attributes.tooltip = tooltip;
   return m_tray ? m_tray->set_tooltip(std::move(tooltip)) : success();
 }
 
 Result<void> TrayResource::set_title(std::optional<std::string> title) {
-  m_spec.title = title;
+  m_attributes.title = title;
   return m_tray ? m_tray->set_title(std::move(title)) : success();
 }
 
@@ -106,16 +106,16 @@ Result<void> TrayResource::set_visible(bool visible) {
 }
 
 Result<void> TrayResource::set_menu_on_left_click(Platform& platform, bool on_left) {
-  if (m_spec.menu_on_left_click == on_left)
+  if (m_attributes.menu_on_left_click == on_left)
     return success();
-  TraySpec spec = m_spec;
-  spec.menu_on_left_click = on_left;
-  return show(platform, std::move(spec), m_menu);
+  TrayAttributes attributes = m_attributes;
+  attributes.menu_on_left_click = on_left;
+  return show(platform, std::move(attributes), m_menu);
 }
 
 void TrayResource::on_tray_event(const TrayEvent& event) {
   if (m_handler)
-    (void)m_handler->send_json(tray_event_record(m_spec.id, event));
+    (void)m_handler->send_json(tray_event_record(m_attributes.id, event));
 }
 
 void TrayResource::on_menu_item(std::string_view item_id) {
@@ -125,10 +125,10 @@ void TrayResource::on_menu_item(std::string_view item_id) {
     registry->item_chosen(*menu, item_id, m_webview_label);
 }
 
-void TrayResource::show_menu(std::vector<MenuItemSpec> menu) {
-  m_spec.menu = std::move(menu);
+void TrayResource::show_menu(std::vector<MenuItemAttributes> menu) {
+  m_attributes.menu = std::move(menu);
   if (m_tray)
-    (void)m_tray->set_menu(m_spec.menu);
+    (void)m_tray->set_menu(m_attributes.menu);
 }
 
 }  // namespace tarnwick::shell

@@ -30,10 +30,10 @@ class TrayResource : public Resource, public TrayDelegate, public MenuHolder {
   ~TrayResource() override;
   std::string_view kind() const override { return kKind; }
 
-  // Builds the native icon from `spec` (its menu is built here from `menu`).
-  Result<void> show(Platform& platform, TraySpec spec, std::shared_ptr<MenuEntry> menu);
+  // Builds the native icon from `attributes` (its menu is built here from `menu`).
+  Result<void> show(Platform& platform, TrayAttributes attributes, std::shared_ptr<MenuEntry> menu);
 
-  const std::string& id() const { return m_spec.id; }
+  const std::string& id() const { return m_attributes.id; }
   const std::string& webview_label() const { return m_webview_label; }
   ResourceId rid() const { return m_rid; }
   void set_rid(ResourceId rid) { m_rid = rid; }
@@ -51,14 +51,14 @@ class TrayResource : public Resource, public TrayDelegate, public MenuHolder {
   void on_menu_item(std::string_view item_id) override;
   // MenuHolder.
   std::shared_ptr<MenuEntry> shown_menu() const override { return m_menu; }
-  void show_menu(std::vector<MenuItemSpec> menu) override;
+  void show_menu(std::vector<MenuItemAttributes> menu) override;
 
  private:
   const std::string m_webview_label;
   const std::weak_ptr<MenuRegistry> m_registry;
   const std::shared_ptr<bridge::Channel> m_handler;
   ResourceId m_rid = 0;
-  TraySpec m_spec;
+  TrayAttributes m_attributes;
   bool m_visible = true;
   std::shared_ptr<MenuEntry> m_menu;
   std::unique_ptr<NativeTray> m_tray;

@@ -34,9 +34,11 @@ Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCa
           return allowed.take_error();
         return read;
       });
-  if (!entry) return entry.take_error();
+  if (!entry)
+    return entry.take_error();
   auto created = app.create_window(*entry);  // waits for the main thread
-  if (!created) return created.take_error();
+  if (!created)
+    return created.take_error();
   return Json(nullptr);
 }
 
@@ -53,9 +55,11 @@ Result<Json> all_webviews(const AppHandle& app) {
 Result<Json> ask_webview(const AppHandle& app, const bridge::CommandCall& call,
                          const std::function<Json(const NativeWebView&)>& answer) {
   auto label = bridge::read_optional_string_arg(call, "label");
-  if (!label) return label.take_error();
+  if (!label)
+    return label.take_error();
   std::string name = label->value_or("");
-  if (name.empty()) name = call.call.webview_label;
+  if (name.empty())
+    name = call.call.webview_label;
   const NativeWebView* webview = app.native_webview(name);
   if (webview == nullptr)
     return fail(std::string(kWebviewNotFound));
@@ -70,7 +74,8 @@ Result<void> WebviewModule::initialise(AppHandle app) {
 }
 
 bool WebviewModule::handle(bridge::CommandCall& call) {
-  if (!m_app.valid()) return false;
+  if (!m_app.valid())
+    return false;
   const std::string_view command = call.command;
   CommandWork work;
   if (command == kCreateWebviewWindow) {

@@ -11,7 +11,8 @@ namespace {
 using bridge::Json;
 
 Result<Json> null_or_error(Result<void> done) {
-  if (!done) return done.take_error();
+  if (!done)
+    return done.take_error();
   return Json(nullptr);
 }
 
@@ -19,13 +20,15 @@ Result<Json> null_or_error(Result<void> done) {
 // it is, as its title bar would not maximise it either.
 Result<Json> toggle_maximize(const WindowTarget& target) {
   NativeWindow& window = target.window;
-  if (!window.is_resizable()) return Json(nullptr);
+  if (!window.is_resizable())
+    return Json(nullptr);
   return null_or_error(window.is_maximized() ? window.unmaximize() : window.maximize());
 }
 
 Result<Json> cursor_position(const WindowTarget& target) {
   auto point = target.window.cursor_position();
-  if (!point) return point.take_error();
+  if (!point)
+    return point.take_error();
   return point_record(*point);
 }
 
@@ -41,23 +44,20 @@ Result<Json> ask(const WindowTarget& target) {
 }
 
 constexpr std::array kCommands = {
-    WindowCommand{"show", false,
-                  [](const WindowTarget& t) {
-                    return null_or_error(WindowHandle(t.app, t.label).show());
-                  }},
-    WindowCommand{"hide", false,
-                  [](const WindowTarget& t) {
-                    return null_or_error(WindowHandle(t.app, t.label).hide());
-                  }},
+    WindowCommand{
+        "show", false,
+        [](const WindowTarget& t) { return null_or_error(WindowHandle(t.app, t.label).show()); }},
+    WindowCommand{
+        "hide", false,
+        [](const WindowTarget& t) { return null_or_error(WindowHandle(t.app, t.label).hide()); }},
     WindowCommand{"set_focus", false,
                   [](const WindowTarget& t) {
                     return null_or_error(WindowHandle(t.app, t.label).set_focus());
                   }},
     WindowCommand{"internal_toggle_maximize", false, toggle_maximize},
-    WindowCommand{"scale_factor", false,
-                  [](const WindowTarget& t) -> Result<Json> {
-                    return Json(t.window.scale_factor());
-                  }},
+    WindowCommand{
+        "scale_factor", false,
+        [](const WindowTarget& t) -> Result<Json> { return Json(t.window.scale_factor()); }},
     WindowCommand{"inner_position", false,
                   [](const WindowTarget& t) -> Result<Json> {
                     return position_record(t.window.inner_position());
@@ -66,14 +66,12 @@ constexpr std::array kCommands = {
                   [](const WindowTarget& t) -> Result<Json> {
                     return position_record(t.window.outer_position());
                   }},
-    WindowCommand{"inner_size", false,
-                  [](const WindowTarget& t) -> Result<Json> {
-                    return size_record(t.window.inner_size());
-                  }},
-    WindowCommand{"outer_size", false,
-                  [](const WindowTarget& t) -> Result<Json> {
-                    return size_record(t.window.outer_size());
-                  }},
+    WindowCommand{
+        "inner_size", false,
+        [](const WindowTarget& t) -> Result<Json> { return size_record(t.window.inner_size()); }},
+    WindowCommand{
+        "outer_size", false,
+        [](const WindowTarget& t) -> Result<Json> { return size_record(t.window.outer_size()); }},
     WindowCommand{"is_fullscreen", false, ask<&NativeWindow::is_fullscreen>},
     WindowCommand{"is_minimized", false, ask<&NativeWindow::is_minimized>},
     WindowCommand{"is_maximized", false, ask<&NativeWindow::is_maximized>},
@@ -112,7 +110,8 @@ constexpr std::array kCommands = {
 
 const WindowCommand* find_window_command(std::string_view name) {
   for (const WindowCommand& command : kCommands) {
-    if (command.name == name) return &command;
+    if (command.name == name)
+      return &command;
   }
   return nullptr;
 }

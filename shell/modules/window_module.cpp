@@ -26,14 +26,18 @@ Result<WindowArguments> read_window_arguments(const bridge::CommandCall& call,
                                               const WindowCommand& command) {
   WindowArguments arguments;
   auto label = bridge::read_optional_string_arg(call, "label");
-  if (!label) return label.take_error();
+  if (!label)
+    return label.take_error();
   arguments.label = label->value_or("");
-  if (arguments.label.empty()) arguments.label = call.call.window_label;
+  if (arguments.label.empty())
+    arguments.label = call.call.window_label;
   if (command.reads_point) {
     auto x = bridge::read_number_arg(call, "x");
-    if (!x) return x.take_error();
+    if (!x)
+      return x.take_error();
     auto y = bridge::read_number_arg(call, "y");
-    if (!y) return y.take_error();
+    if (!y)
+      return y.take_error();
     arguments.x = *x;
     arguments.y = *y;
   }
@@ -44,7 +48,8 @@ Result<WindowArguments> read_window_arguments(const bridge::CommandCall& call,
 Result<Json> run_window_command(const AppHandle& app, const WindowCommand& command,
                                 const bridge::CommandCall& call) {
   auto arguments = read_window_arguments(call, command);
-  if (!arguments) return arguments.take_error();
+  if (!arguments)
+    return arguments.take_error();
   NativeWindow* window = app.native_window(arguments->label);
   if (window == nullptr)
     return fail(std::string(kWindowNotFound));
@@ -60,14 +65,16 @@ Result<void> WindowModule::initialise(AppHandle app) {
 
 bool WindowModule::handle(bridge::CommandCall& call) {
   if (call.command == kGetAllWindows) {
-    if (!m_app.valid()) return false;
+    if (!m_app.valid())
+      return false;
     run_on_worker(m_app, call, [app = m_app](const bridge::CommandCall&) -> Result<Json> {
       return Json(app.window_labels());
     });
     return true;
   }
   const WindowCommand* command = find_window_command(call.command);
-  if (command == nullptr || !m_app.valid()) return false;
+  if (command == nullptr || !m_app.valid())
+    return false;
   // Never on a worker: a worker waiting for the main thread is one the other commands lack.
   run_on_main(m_app, call, [app = m_app, command](const bridge::CommandCall& owned) {
     return run_window_command(app, *command, owned);
@@ -75,6 +82,8 @@ bool WindowModule::handle(bridge::CommandCall& call) {
   return true;
 }
 
-std::string WindowModule::page_script() const { return bridge::window_service_script(m_os_name); }
+std::string WindowModule::page_script() const {
+  return bridge::window_service_script(m_os_name);
+}
 
 }  // namespace tarnwick::shell

@@ -6,7 +6,9 @@ bridge::Json position_record(PhysicalPosition position) {
   return {{"x", position.x}, {"y", position.y}};
 }
 
-bridge::Json point_record(PhysicalPoint point) { return {{"x", point.x}, {"y", point.y}}; }
+bridge::Json point_record(PhysicalPoint point) {
+  return {{"x", point.x}, {"y", point.y}};
+}
 
 bridge::Json size_record(PhysicalSize size) {
   return {{"width", size.width}, {"height", size.height}};
@@ -32,7 +34,8 @@ bridge::Json optional_monitor_record(const std::optional<MonitorInfo>& monitor) 
 
 bridge::Json monitor_list_record(const std::vector<MonitorInfo>& monitors) {
   bridge::Json list = bridge::Json::array();
-  for (const MonitorInfo& monitor : monitors) list.push_back(monitor_record(monitor));
+  for (const MonitorInfo& monitor : monitors)
+    list.push_back(monitor_record(monitor));
   return list;
 }
 
@@ -43,7 +46,8 @@ std::optional<MonitorInfo> monitor_at_point(const std::vector<MonitorInfo>& moni
     const double top = monitor.position.y;
     const double right = left + static_cast<double>(monitor.size.width);
     const double bottom = top + static_cast<double>(monitor.size.height);
-    if (x >= left && x < right && y >= top && y < bottom) return monitor;
+    if (x >= left && x < right && y >= top && y < bottom)
+      return monitor;
   }
   return std::nullopt;
 }

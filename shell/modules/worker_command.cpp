@@ -12,7 +12,8 @@ void run_on_worker(const AppHandle& app, bridge::CommandCall& call, CommandWork 
   auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
   const bool queued = app.workers().post(
       [owned, work = std::move(work)] { bridge::settle(owned->responder, work(*owned)); });
-  if (!queued) owned->responder.reject("the application is shutting down");
+  if (!queued)
+    owned->responder.reject("the application is shutting down");
 }
 
 }  // namespace tarnwick::shell

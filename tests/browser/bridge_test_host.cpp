@@ -415,34 +415,31 @@ class Host {
                  });
     // The reply handler's stand-in: the message in the body, the sending document's address in
     // the query; answers with the reply text, or 204 for no answer.
-    m_pages.Post("/__host/reply-message",
-                 [&](const httplib::Request& request, httplib::Response& response) {
-                   auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
-                   std::future<std::optional<std::string>> answered = answer->get_future();
-                   {
-                     std::lock_guard main_thread(m_main);
-                     m_transport->handle_reply_message(
-                         kLabel, kLabel, request.body, request.get_param_value("url"),
-                         [answer](std::optional<std::string> reply) {
-                           answer->set_value(std::move(reply));
-                         });
-                   }
-                   answer.reset();
-                   response.set_header("Access-Control-Allow-Origin", "*");
-                   while (answered.wait_for(std::chrono::milliseconds(50)) !=
-                          std::future_status::ready) {
-                     if (g_stopping) {
-                       response.status = 503;
-                       return;
-                     }
-                   }
-                   const std::optional<std::string> reply = answered.get();
-                   if (!reply) {
-                     response.status = 204;
-                     return;
-                   }
-                   response.set_content(*reply, "text/plain; charset=utf-8");
-                 });
+    m_pages.Post("/__host/reply-message", [&](const httplib::Request& request,
+                                              httplib::Response& response) {
+      auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
+      std::future<std::optional<std::string>> answered = answer->get_future();
+      {
+        std::lock_guard main_thread(m_main);
+        m_transport->handle_reply_message(
+            kLabel, kLabel, request.body, request.get_param_value("url"),
+            [answer](std::optional<std::string> reply) { answer->set_value(std::move(reply)); });
+      }
+      answer.reset();
+      response.set_header("Access-Control-Allow-Origin", "*");
+      while (answered.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (g_stopping) {
+          response.status = 503;
+          return;
+        }
+      }
+      const std::optional<std::string> reply = answered.get();
+      if (!reply) {
+        response.status = 204;
+        return;
+      }
+      response.set_content(*reply, "text/plain; charset=utf-8");
+    });
     m_pages.Get("/__host/log", [&](const httplib::Request&, httplib::Response& response) {
       response.set_content(m_log.snapshot().dump(), "application/json");
     });

@@ -7,18 +7,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: close_window WINDOW_ID\n");
     return 2;
   }
-  char *end = NULL;
+  char* end = NULL;
   const unsigned long window = strtoul(argv[1], &end, 0);
   if (end == argv[1] || *end != '\0') {
     fprintf(stderr, "close_window: not a window id: %s\n", argv[1]);
     return 2;
   }
-  Display *display = XOpenDisplay(NULL);
+  Display* display = XOpenDisplay(NULL);
   if (display == NULL) {
     fprintf(stderr, "close_window: cannot open the display\n");
     return 1;

@@ -35,9 +35,9 @@ constexpr char kDefaultPage[] =
     "data:text/html;charset=utf-8,<!doctype html><title>smoke page</title><h1>smoke</h1>";
 
 // A menu item of the seam.
-MenuItemSpec menu_item(std::string id, std::string label, MenuItemSpec::Kind kind,
-                       std::vector<MenuItemSpec> children = {}) {
-  MenuItemSpec item;
+MenuItemAttributes menu_item(std::string id, std::string label, MenuItemAttributes::Kind kind,
+                             std::vector<MenuItemAttributes> children = {}) {
+  MenuItemAttributes item;
   item.id = std::move(id);
   item.label = std::move(label);
   item.kind = kind;
@@ -46,29 +46,29 @@ MenuItemSpec menu_item(std::string id, std::string label, MenuItemSpec::Kind kin
 }
 
 // The window's menu bar: a submenu with a shortcut item, a check item and a disabled item.
-std::vector<MenuItemSpec> window_menu() {
-  MenuItemSpec reload = menu_item("reload", "Reload", MenuItemSpec::Kind::kItem);
+std::vector<MenuItemAttributes> window_menu() {
+  MenuItemAttributes reload = menu_item("reload", "Reload", MenuItemAttributes::Kind::kItem);
   reload.accelerator = "Ctrl+R";
-  MenuItemSpec pin = menu_item("pin", "Pin", MenuItemSpec::Kind::kCheck);
+  MenuItemAttributes pin = menu_item("pin", "Pin", MenuItemAttributes::Kind::kCheck);
   pin.checked = true;
-  MenuItemSpec off = menu_item("off", "Unavailable", MenuItemSpec::Kind::kItem);
+  MenuItemAttributes off = menu_item("off", "Unavailable", MenuItemAttributes::Kind::kItem);
   off.enabled = false;
-  return {menu_item("file", "File", MenuItemSpec::Kind::kSubmenu,
-                    {reload, pin, menu_item("", "", MenuItemSpec::Kind::kSeparator), off})};
+  return {menu_item("file", "File", MenuItemAttributes::Kind::kSubmenu,
+                    {reload, pin, menu_item("", "", MenuItemAttributes::Kind::kSeparator), off})};
 }
 
 // The tray menu once the flat one was used: a separator, a submenu with a check item and an
 // item with an icon, and a disabled item.
-std::vector<MenuItemSpec> tray_tree_menu() {
-  MenuItemSpec alerts = menu_item("alerts", "提醒", MenuItemSpec::Kind::kCheck);
+std::vector<MenuItemAttributes> tray_tree_menu() {
+  MenuItemAttributes alerts = menu_item("alerts", "提醒", MenuItemAttributes::Kind::kCheck);
   alerts.checked = true;
-  MenuItemSpec about = menu_item("about", "關於", MenuItemSpec::Kind::kItem);
+  MenuItemAttributes about = menu_item("about", "關於", MenuItemAttributes::Kind::kItem);
   about.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0x40), 16, 16};
-  MenuItemSpec off = menu_item("off", "停用", MenuItemSpec::Kind::kItem);
+  MenuItemAttributes off = menu_item("off", "停用", MenuItemAttributes::Kind::kItem);
   off.enabled = false;
-  return {menu_item("open", "開啟主視窗", MenuItemSpec::Kind::kItem),
-          menu_item("", "", MenuItemSpec::Kind::kSeparator),
-          menu_item("more", "更多", MenuItemSpec::Kind::kSubmenu, {alerts, about}), off};
+  return {menu_item("open", "開啟主視窗", MenuItemAttributes::Kind::kItem),
+          menu_item("", "", MenuItemAttributes::Kind::kSeparator),
+          menu_item("more", "更多", MenuItemAttributes::Kind::kSubmenu, {alerts, about}), off};
 }
 
 // evaluate_script's probe posts "eval <document title>", which the case compares with the page.
@@ -189,15 +189,15 @@ struct Smoke {
   std::thread worker;
 
   void start() {
-    WindowSpec spec;
-    spec.label = "smoke";
-    spec.title = kTitle;
-    spec.width = 480;
-    spec.height = 360;
-    spec.resizable = false;
-    spec.always_on_top = true;
-    spec.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0xc0), 16, 16};
-    auto created = platform->create_window(spec, window_delegate);
+    WindowAttributes attributes;
+    attributes.label = "smoke";
+    attributes.title = kTitle;
+    attributes.width = 480;
+    attributes.height = 360;
+    attributes.resizable = false;
+    attributes.always_on_top = true;
+    attributes.icon = RgbaImage{std::vector<std::uint8_t>(16 * 16 * 4, 0xc0), 16, 16};
+    auto created = platform->create_window(attributes, window_delegate);
     if (!created)
       return quit_with("create_window", created.error());
     window = std::move(*created);
@@ -212,7 +212,7 @@ struct Smoke {
           std::to_string(size.width) + "x" + std::to_string(size.height));
     check("monitors", !window->available_monitors().empty() && window->primary_monitor());
 
-    WebViewSpec view;
+    WebViewAttributes view;
     view.label = "smoke";
     view.url = url;
     view.init_scripts = {kProbeScript};
@@ -224,14 +224,14 @@ struct Smoke {
       return quit_with("create_webview", made.error());
     webview = std::move(*made);
 
-    TraySpec tray_spec;
-    tray_spec.id = "tarnwick-smoke";
-    tray_spec.icon = RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0x80), 32, 32};
-    tray_spec.tooltip = kTooltip;
-    tray_spec.menu = {menu_item("open", "開啟主視窗", MenuItemSpec::Kind::kItem),
-                      menu_item("mini", "迷你看盤視窗", MenuItemSpec::Kind::kItem),
-                      menu_item("quit", "結束", MenuItemSpec::Kind::kItem)};
-    auto tray_made = platform->create_tray(tray_spec, tray_delegate);
+    TrayAttributes tray_attributes;
+    tray_attributes.id = "tarnwick-smoke";
+    tray_attributes.icon = RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0x80), 32, 32};
+    tray_attributes.tooltip = kTooltip;
+    tray_attributes.menu = {menu_item("open", "開啟主視窗", MenuItemAttributes::Kind::kItem),
+                            menu_item("mini", "迷你看盤視窗", MenuItemAttributes::Kind::kItem),
+                            menu_item("quit", "結束", MenuItemAttributes::Kind::kItem)};
+    auto tray_made = platform->create_tray(tray_attributes, tray_delegate);
     if (!tray_made)
       return quit_with("create_tray", tray_made.error());
     tray = std::move(*tray_made);
@@ -359,8 +359,8 @@ void SmokeWindow::on_menu_item(std::string_view id) {
   NativeWindow& window = *m_smoke.window;
   if (id == "reload") {
     auto opened =
-        window.popup_menu({menu_item("first", "First choice", MenuItemSpec::Kind::kItem),
-                           menu_item("second", "Second choice", MenuItemSpec::Kind::kItem)},
+        window.popup_menu({menu_item("first", "First choice", MenuItemAttributes::Kind::kItem),
+                           menu_item("second", "Second choice", MenuItemAttributes::Kind::kItem)},
                           PhysicalPosition{40, 60});
     check("popup-menu", opened.ok(), opened.error());
     say("event popup opened");
@@ -369,7 +369,7 @@ void SmokeWindow::on_menu_item(std::string_view id) {
     check("remove-menu-bar", removed.ok(), removed.error());
     say("event menu bar removed");
     auto opened = window.popup_menu(
-        {menu_item("at-pointer", "At the pointer", MenuItemSpec::Kind::kItem)}, std::nullopt);
+        {menu_item("at-pointer", "At the pointer", MenuItemAttributes::Kind::kItem)}, std::nullopt);
     check("popup-menu-at-pointer", opened.ok(), opened.error());
     say("event popup at pointer opened");
   }

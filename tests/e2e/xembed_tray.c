@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
   Window owner_id = GDK_WINDOW_XID(owner);
 
   char selection_name[64];
-  snprintf(selection_name, sizeof selection_name, "_NET_SYSTEM_TRAY_S%d",
-           XDefaultScreen(xdisplay));
+  snprintf(selection_name, sizeof selection_name, "_NET_SYSTEM_TRAY_S%d", XDefaultScreen(xdisplay));
   Atom selection = XInternAtom(xdisplay, selection_name, False);
   opcode_atom = XInternAtom(xdisplay, "_NET_SYSTEM_TRAY_OPCODE", False);
   Atom orientation = XInternAtom(xdisplay, "_NET_SYSTEM_TRAY_ORIENTATION", False);

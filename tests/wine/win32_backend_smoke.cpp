@@ -41,9 +41,12 @@ shell::Application* g_application = nullptr;
 // A page that runs nothing: it keeps what it is given and lets the smoke play the page's part.
 class StandInWebView : public shell::NativeWebView {
  public:
-  StandInWebView(shell::NativeWindow& window, shell::WebViewSpec spec,
+  StandInWebView(shell::NativeWindow& window, shell::WebViewAttributes attributes,
                  shell::WebViewDelegate& delegate)
-      : m_window(window), m_spec(std::move(spec)), m_delegate(delegate), m_url(m_spec.url) {}
+      : m_window(window),
+        m_attributes(std::move(attributes)),
+        m_delegate(delegate),
+        m_url(m_attributes.url) {}
 
   void evaluate_script(std::string script) override {
     // Only a delivery of the event counts: the script that registers the page's listener names
@@ -53,10 +56,11 @@ class StandInWebView : public shell::NativeWebView {
     if (!delivery)
       return;
     ++m_close_requests;
-    say("page " + m_spec.label + " heard close-requested " + std::to_string(m_close_requests));
+    say("page " + m_attributes.label + " heard close-requested " +
+        std::to_string(m_close_requests));
     // The page keeps its window the first time and closes it the next.
     if (m_close_requests >= 2 && g_application != nullptr) {
-      shell::WindowHandle(g_application->handle(), m_spec.label).destroy().ok();
+      shell::WindowHandle(g_application->handle(), m_attributes.label).destroy().ok();
     }
   }
   std::string url() const override { return m_url; }
@@ -85,7 +89,7 @@ class StandInWebView : public shell::NativeWebView {
     const std::string body = "{\"event\":\"" + std::string(page_api::kEventCloseRequested) +
                              "\",\"target\":{\"kind\":\"Any\"},\"handler\":7}";
     request.body.assign(body.begin(), body.end());
-    const std::string label = m_spec.label;
+    const std::string label = m_attributes.label;
     m_delegate.on_protocol_request(
         page_api::kIpcProtocol, std::move(request), [label](bridge::EndpointResponse response) {
           say("page " + label + " listens: status " + std::to_string(response.status));
@@ -94,7 +98,7 @@ class StandInWebView : public shell::NativeWebView {
 
  private:
   shell::NativeWindow& m_window;
-  shell::WebViewSpec m_spec;
+  shell::WebViewAttributes m_attributes;
   shell::WebViewDelegate& m_delegate;
   std::string m_url;
   int m_close_requests = 0;
@@ -107,14 +111,14 @@ class SmokePlatform : public shell::Platform {
 
   shell::EventLoop& event_loop() override { return m_inner->event_loop(); }
   Result<std::unique_ptr<shell::NativeWindow>> create_window(
-      const shell::WindowSpec& spec, shell::WindowDelegate& delegate) override {
-    return m_inner->create_window(spec, delegate);
+      const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate) override {
+    return m_inner->create_window(attributes, delegate);
   }
   Result<std::unique_ptr<shell::NativeWebView>> create_webview(
-      shell::NativeWindow& window, const shell::WebViewSpec& spec,
+      shell::NativeWindow& window, const shell::WebViewAttributes& attributes,
       shell::WebViewDelegate& delegate) override {
-    auto webview = std::make_unique<StandInWebView>(window, spec, delegate);
-    if (spec.label == "mini") {
+    auto webview = std::make_unique<StandInWebView>(window, attributes, delegate);
+    if (attributes.label == "mini") {
       // Once the shell has the window, the page registers its listener.
       StandInWebView* page = webview.get();
       m_inner->event_loop().post([page] {
@@ -122,13 +126,15 @@ class SmokePlatform : public shell::Platform {
           page->listen_for_close_requests(*g_application);
       });
     }
-    say("webview " + spec.label + " data folder " + spec.data_folder.value_or("(none)"));
+    say("webview " + attributes.label + " data folder " +
+        attributes.data_folder.value_or("(none)"));
     return std::unique_ptr<shell::NativeWebView>(std::move(webview));
   }
-  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TraySpec& spec,
+  Result<std::unique_ptr<shell::NativeTray>> create_tray(const shell::TrayAttributes& attributes,
                                                          shell::TrayDelegate& delegate) override {
-    say("tray tooltip " + spec.tooltip.value_or("") + " items " + std::to_string(spec.menu.size()));
-    return m_inner->create_tray(spec, delegate);
+    say("tray tooltip " + attributes.tooltip.value_or("") + " items " +
+        std::to_string(attributes.menu.size()));
+    return m_inner->create_tray(attributes, delegate);
   }
   shell::Notifier& notifier() override { return m_inner->notifier(); }
   shell::Launcher& launcher() override { return m_inner->launcher(); }

@@ -62,11 +62,11 @@ bool key_is_down(int virtual_key) {
 
 std::unique_ptr<WebView2WebView> WebView2WebView::create(WebView2Context context,
                                                          Win32Window* window, HWND parent,
-                                                         const shell::WebViewSpec& spec,
+                                                         const shell::WebViewAttributes& attributes,
                                                          shell::WebViewDelegate& delegate,
                                                          EnvironmentSettings settings) {
   std::unique_ptr<WebView2WebView> webview(
-      new WebView2WebView(std::move(context), window, parent, spec, delegate));
+      new WebView2WebView(std::move(context), window, parent, attributes, delegate));
   if (window != nullptr)
     window->set_content(webview.get());
   WebView2WebView* self = webview.get();
@@ -80,18 +80,19 @@ std::unique_ptr<WebView2WebView> WebView2WebView::create(WebView2Context context
 }
 
 WebView2WebView::WebView2WebView(WebView2Context context, Win32Window* window, HWND parent,
-                                 const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate)
+                                 const shell::WebViewAttributes& attributes,
+                                 shell::WebViewDelegate& delegate)
     : m_context(std::move(context)),
       m_window(window),
       m_parent(parent),
       m_delegate(delegate),
-      m_first_url(spec.url),
-      m_protocols(spec.custom_protocols.begin(), spec.custom_protocols.end()),
-      m_https_scheme(spec.https_scheme),
-      m_devtools(spec.devtools),
-      m_transparent(spec.transparent),
-      m_user_agent(spec.user_agent) {
-  for (const std::string& script : document_scripts(spec.init_scripts))
+      m_first_url(attributes.url),
+      m_protocols(attributes.custom_protocols.begin(), attributes.custom_protocols.end()),
+      m_https_scheme(attributes.https_scheme),
+      m_devtools(attributes.devtools),
+      m_transparent(attributes.transparent),
+      m_user_agent(attributes.user_agent) {
+  for (const std::string& script : document_scripts(attributes.init_scripts))
     m_scripts.push_back(to_wide(script));
   if (m_parent != nullptr) {
     GetClientRect(m_parent, &m_bounds);

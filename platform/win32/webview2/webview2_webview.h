@@ -44,7 +44,8 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   // Starts creating the web view in `window` (null in tests: no native window, `parent` is
   // handed to the runtime as it is). Never reports from inside this call.
   static std::unique_ptr<WebView2WebView> create(WebView2Context context, Win32Window* window,
-                                                 HWND parent, const shell::WebViewSpec& spec,
+                                                 HWND parent,
+                                                 const shell::WebViewAttributes& attributes,
                                                  shell::WebViewDelegate& delegate,
                                                  EnvironmentSettings settings);
   ~WebView2WebView() override;
@@ -70,7 +71,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
 
  private:
   WebView2WebView(WebView2Context context, Win32Window* window, HWND parent,
-                  const shell::WebViewSpec& spec, shell::WebViewDelegate& delegate);
+                  const shell::WebViewAttributes& attributes, shell::WebViewDelegate& delegate);
 
   // Creation, step by step; each runs when the step before has finished.
   void environment_ready(HRESULT result, ICoreWebView2Environment* environment);

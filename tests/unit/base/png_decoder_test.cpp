@@ -26,25 +26,25 @@ Result<void> accept_any(std::uint32_t, std::uint32_t) {
 
 struct DecodeCase {
   const char* name;
-  PngPicture spec;
+  PngPicture attributes;
   Bytes expected_rgba;
 };
 
-PngPicture with_transparent_gray(PngPicture spec, std::uint16_t gray) {
-  spec.transparent = testing::PngTransparent{gray, 0, 0, 0};
-  return spec;
+PngPicture with_transparent_gray(PngPicture attributes, std::uint16_t gray) {
+  attributes.transparent = testing::PngTransparent{gray, 0, 0, 0};
+  return attributes;
 }
 
-PngPicture with_palette(PngPicture spec, std::vector<testing::PngColor> palette,
+PngPicture with_palette(PngPicture attributes, std::vector<testing::PngColor> palette,
                         std::vector<std::uint8_t> alpha) {
-  spec.palette = std::move(palette);
-  spec.palette_alpha = std::move(alpha);
-  return spec;
+  attributes.palette = std::move(palette);
+  attributes.palette_alpha = std::move(alpha);
+  return attributes;
 }
 
-PngPicture interlaced(PngPicture spec) {
-  spec.interlaced = true;
-  return spec;
+PngPicture interlaced(PngPicture attributes) {
+  attributes.interlaced = true;
+  return attributes;
 }
 
 TEST(PngDecoder, EveryColourTypeAndDepthBecomesEightBitRgba) {
@@ -58,9 +58,7 @@ TEST(PngDecoder, EveryColourTypeAndDepthBecomesEightBitRgba) {
       {"gray 1 bit widens to 0 and 255",
        png_picture(3, 1, kPngGray, 1, {0b10100000}),
        {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-      {"gray with alpha",
-       png_picture(1, 1, kPngGrayAlpha, 8, {40, 128}),
-       {40, 40, 40, 128}},
+      {"gray with alpha", png_picture(1, 1, kPngGrayAlpha, 8, {40, 128}), {40, 40, 40, 128}},
       {"gray with a transparent value",
        with_transparent_gray(png_picture(2, 1, kPngGray, 8, {7, 8}), 7),
        {7, 7, 7, 0, 8, 8, 8, 255}},
@@ -73,17 +71,17 @@ TEST(PngDecoder, EveryColourTypeAndDepthBecomesEightBitRgba) {
        {255, 128, 0, 1}},
       {"interlaced rgb",
        interlaced(png_picture(3, 3, kPngRgb, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
-                                                         5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9})),
+                                                 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9})),
        {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
         5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255}},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes png = write_png(c.spec);
+    const Bytes png = write_png(c.attributes);
     ASSERT_FALSE(png.empty());
     auto decoded = decode_png(png, accept_any);
     ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(*decoded, (DecodedImage{c.expected_rgba, c.spec.width, c.spec.height}));
+    EXPECT_EQ(*decoded, (DecodedImage{c.expected_rgba, c.attributes.width, c.attributes.height}));
   }
 }
 

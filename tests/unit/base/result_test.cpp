@@ -8,7 +8,8 @@ namespace tarnwick {
 namespace {
 
 Result<int> parse_digit(char c) {
-  if (c < '0' || c > '9') return fail(std::string("not a digit: ") + c);
+  if (c < '0' || c > '9')
+    return fail(std::string("not a digit: ") + c);
   return c - '0';
 }
 
@@ -31,7 +32,8 @@ TEST(Result, MovesOnlyValuesAndForwardsErrors) {
 
   auto forward = []() -> Result<void> {
     auto inner = parse_digit('?');
-    if (!inner) return inner.take_error();
+    if (!inner)
+      return inner.take_error();
     return success();
   };
   auto result = forward();

@@ -74,9 +74,10 @@ TEST(ChannelReference, ArgumentOpensAChannelToTheCaller) {
   ASSERT_TRUE(channel.ok()) << channel.error();
   EXPECT_EQ((*channel)->callback_id(), 3u);
   EXPECT_EQ((*channel)->webview_label(), "mini");
-  EXPECT_EQ(read_channel_arg(call, "bad", host, queue).error(),
-            "invalid args `bad` for command `stream`: invalid channel value `x`, expected a string in "
-            "the `__CHANNEL__:ID` format");
+  EXPECT_EQ(
+      read_channel_arg(call, "bad", host, queue).error(),
+      "invalid args `bad` for command `stream`: invalid channel value `x`, expected a string in "
+      "the `__CHANNEL__:ID` format");
 }
 
 TEST(ChannelSend, InlineUpToTheLimitsThenQueued) {

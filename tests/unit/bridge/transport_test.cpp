@@ -66,9 +66,9 @@ class TransportTest : public ::testing::Test {
   }
 
   // Sends a call message for a reply; what the reply function got, once per call.
-  std::vector<std::optional<std::string>> send_for_reply(std::string message,
-                                                         std::string sender = "https://tarnwick.tw/",
-                                                         std::string webview = "main") {
+  std::vector<std::optional<std::string>> send_for_reply(
+      std::string message, std::string sender = "https://tarnwick.tw/",
+      std::string webview = "main") {
     std::vector<std::optional<std::string>> replies;
     m_transport.handle_reply_message(
         webview, webview, message, std::move(sender),
@@ -334,8 +334,8 @@ TEST_F(TransportTest, ReplyRouteAnswersEveryCallOnce) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0], c.reply);
   }
-  const auto gone = send_for_reply(call_message("plugin:test|echo", {}), "https://tarnwick.tw/",
-                                   "gone");
+  const auto gone =
+      send_for_reply(call_message("plugin:test|echo", {}), "https://tarnwick.tw/", "gone");
   EXPECT_EQ(gone, std::vector<std::optional<std::string>>{std::nullopt});
   EXPECT_TRUE(m_host.take_scripts().empty());  // no reply travels as a script
 
@@ -345,9 +345,9 @@ TEST_F(TransportTest, ReplyRouteAnswersEveryCallOnce) {
   ASSERT_TRUE(bytes[0].has_value());
   const Json fetch = Json::parse(*bytes[0]);
   ASSERT_EQ(fetch[0], "fetch");
-  auto fetched = request(
-      "POST", "plugin%3A__channel__%7Cfetch", nullptr, "main",
-      {{std::string(page_api::kChannelDataIdHeader), std::to_string(fetch[1].get<std::uint32_t>())}});
+  auto fetched = request("POST", "plugin%3A__channel__%7Cfetch", nullptr, "main",
+                         {{std::string(page_api::kChannelDataIdHeader),
+                           std::to_string(fetch[1].get<std::uint32_t>())}});
   ASSERT_TRUE(fetched.has_value());
   EXPECT_EQ(text_of(fetched->body), "\x07\x07\x07");
 }
@@ -376,7 +376,8 @@ TEST_F(TransportTest, LongByteArraysReachCommandsAsWritten) {
   // A header given as a long byte array is named as the page wrote it.
   std::string message = call_message("plugin:test|echo", {});
   const std::string headers = R"("headers":{})";
-  message.replace(message.find(headers), headers.size(), R"("headers":{"h":)" + dump_json(run) + "}");
+  message.replace(message.find(headers), headers.size(),
+                  R"("headers":{"h":)" + dump_json(run) + "}");
   const auto refused = send_for_reply(message);
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0], dump_json({"error", "invalid header `h` `" + dump_json(run) + "`"}));

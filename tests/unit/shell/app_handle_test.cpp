@@ -28,9 +28,10 @@ TEST(ShellAppHandle, TrayKeepsItsSettingsAndHandsEventsToItsHandlers) {
   std::vector<std::string> chosen;
   std::vector<TrayEvent::Kind> events;
   TrayOptions options;
-  options.spec.icon = RgbaImage{icon.rgba, icon.width, icon.height};
-  options.spec.tooltip = "tip";
-  options.spec.menu = {MenuItemSpec::plain("open", "Open"), MenuItemSpec::plain("quit", "Quit")};
+  options.attributes.icon = RgbaImage{icon.rgba, icon.width, icon.height};
+  options.attributes.tooltip = "tip";
+  options.attributes.menu = {MenuItemAttributes::plain("open", "Open"),
+                             MenuItemAttributes::plain("quit", "Quit")};
   options.on_menu_item = [&](AppHandle, std::string_view id) { chosen.emplace_back(id); };
   options.on_tray_event = [&](AppHandle, const TrayEvent& event) { events.push_back(event.kind); };
   auto id = handle.create_tray(options);
@@ -41,9 +42,9 @@ TEST(ShellAppHandle, TrayKeepsItsSettingsAndHandsEventsToItsHandlers) {
   EXPECT_EQ(tray.id(), *id);
   EXPECT_EQ(tray.icon().rgba.size(), 4096u);
   EXPECT_EQ(tray.tooltip(), "tip");
-  EXPECT_EQ(tray.menu(), options.spec.menu);
-  EXPECT_TRUE(tray.spec().menu_on_left_click);
-  EXPECT_TRUE(tray.spec().menu_on_right_click);
+  EXPECT_EQ(tray.menu(), options.attributes.menu);
+  EXPECT_TRUE(tray.attributes().menu_on_left_click);
+  EXPECT_TRUE(tray.attributes().menu_on_right_click);
 
   tray.click_and_release(MouseButton::kLeft);
   tray.double_click(MouseButton::kLeft);

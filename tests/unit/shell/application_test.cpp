@@ -47,21 +47,23 @@ TEST(ApplicationSetup, BuildsTheMainWindowFromTheConfigurationBeforeTheHook) {
     labels_at_hook = app.window_labels();
     HeadlessWindow* main = platform.window("main");
     EXPECT_NE(main, nullptr);
-    if (main == nullptr) return fail("no main window");
+    if (main == nullptr)
+      return fail("no main window");
     EXPECT_EQ(main->title(), "Tarnwick");
     EXPECT_EQ(main->inner_size(), (PhysicalSize{1440, 900}));
-    EXPECT_EQ(main->spec().min_width, 1024);
-    EXPECT_EQ(main->spec().min_height, 700);
-    EXPECT_EQ(main->spec().max_width, std::nullopt);
+    EXPECT_EQ(main->attributes().min_width, 1024);
+    EXPECT_EQ(main->attributes().min_height, 700);
+    EXPECT_EQ(main->attributes().max_width, std::nullopt);
     EXPECT_TRUE(main->is_visible());
     EXPECT_TRUE(main->is_resizable());
     EXPECT_FALSE(main->is_always_on_top());
-    EXPECT_EQ(main->spec().icon->rgba.size(), 4096u);
+    EXPECT_EQ(main->attributes().icon->rgba.size(), 4096u);
     headless::HeadlessWebView* page = platform.webview("main");
     EXPECT_NE(page, nullptr);
-    if (page == nullptr) return fail("no main web view");
+    if (page == nullptr)
+      return fail("no main web view");
     EXPECT_EQ(page->url(), app.context().frontend_base_url().href());
-    EXPECT_EQ(page->spec().custom_protocols, std::vector<std::string>{"ipc"});
+    EXPECT_EQ(page->attributes().custom_protocols, std::vector<std::string>{"ipc"});
     app.exit(0);
     return success();
   });
@@ -87,21 +89,24 @@ TEST(ApplicationSetup, AFailedStepStopsTheLoopWithItsText) {
       {"window", "no display", std::nullopt, std::nullopt, "Failed to setup app: no display",
        false},
       // No window is built before the missing engine is known.
-      {"web view engine", std::nullopt, "no engine", std::nullopt,
-       "Failed to setup app: no engine", false},
+      {"web view engine", std::nullopt, "no engine", std::nullopt, "Failed to setup app: no engine",
+       false},
       {"hook", std::nullopt, std::nullopt, "tray broke",
        "Failed to setup app: error encountered during setup hook: tray broke", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessPlatform platform;
-    if (c.window_failure) platform.fail_next_window(*c.window_failure);
-    if (c.engine_failure) platform.remove_webview_engine(*c.engine_failure);
+    if (c.window_failure)
+      platform.fail_next_window(*c.window_failure);
+    if (c.engine_failure)
+      platform.remove_webview_engine(*c.engine_failure);
     bool hook_ran = false;
     Builder builder;
     builder.set_setup_hook([&](AppHandle) -> Result<void> {
       hook_ran = true;
-      if (c.hook_failure) return fail(*c.hook_failure);
+      if (c.hook_failure)
+        return fail(*c.hook_failure);
       return success();
     });
     auto app = testing::build_or_die(builder, platform);
@@ -140,10 +145,9 @@ TEST(ApplicationScripts, EachWebViewGetsTheBridgeThenTheServiceScriptsInOrder) {
     expected.os_name = c.os_name;
     expected.window_label = "mini";
     expected.webview_label = "mini";
-    expected.service_scripts = {"/*toasts*/", "/*links*/",
-                                bridge::path_service_script(c.sep, c.delimiter),
-                                bridge::event_service_script(),
-                                bridge::window_service_script(c.os_name)};
+    expected.service_scripts = {
+        "/*toasts*/", "/*links*/", bridge::path_service_script(c.sep, c.delimiter),
+        bridge::event_service_script(), bridge::window_service_script(c.os_name)};
     ASSERT_NE(platform.webview("mini"), nullptr);
     EXPECT_EQ(platform.webview("mini")->init_scripts(), bridge::assemble_page_scripts(expected));
   }
@@ -158,8 +162,7 @@ TEST(ApplicationWindows, CreateRefusesTakenLabelsAndResolvesThePage) {
   AppHandle handle = app->handle();
 
   ASSERT_TRUE(handle.create_window(mini_entry()));
-  EXPECT_EQ(platform.webview("mini")->url(),
-            app->context().frontend_base_url().origin() + "/mini");
+  EXPECT_EQ(platform.webview("mini")->url(), app->context().frontend_base_url().origin() + "/mini");
   auto again = handle.create_window(mini_entry());
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "a window with label `mini` already exists");
@@ -203,7 +206,7 @@ TEST(ApplicationWindows, WebViewDataFolderIsTheLocalDataFolderAndIdentifier) {
 
   ASSERT_TRUE(app->handle().create_window(mini_entry()));
   const std::filesystem::path expected = local / "com.tarnwick.desktop";
-  EXPECT_EQ(platform.webview("mini")->spec().data_folder, expected.string());
+  EXPECT_EQ(platform.webview("mini")->attributes().data_folder, expected.string());
   EXPECT_TRUE(std::filesystem::is_directory(expected));
 
   // A folder that cannot be created fails the web view with the system's text.
@@ -293,7 +296,8 @@ TEST(ApplicationBridge, APageCallReachesTheHandlerAndItsReplyReturnsOnTheMainThr
     std::string seen_window;
     Builder builder;
     builder.set_command_handler([&](AppHandle app, bridge::CommandCall& call) {
-      if (call.command != "open_mini_window") return false;
+      if (call.command != "open_mini_window")
+        return false;
       seen_window = call.call.window_label;
       if (!c.answer_from_worker) {
         call.responder.resolve("opened");
@@ -332,7 +336,8 @@ TEST(ApplicationBridge, AMessageForAReplyIsAnsweredThroughTheReply) {
     platform.offer_message_replies(offered);
     Builder builder;
     builder.set_command_handler([](AppHandle, bridge::CommandCall& call) {
-      if (call.command != "open_mini_window") return false;
+      if (call.command != "open_mini_window")
+        return false;
       call.responder.resolve("opened");
       return true;
     });
@@ -368,7 +373,8 @@ TEST(ApplicationBridge, APostedMessageIsAnsweredWithAScriptInTheSameWebView) {
   HeadlessPlatform platform;
   Builder builder;
   builder.set_command_handler([](AppHandle, bridge::CommandCall& call) {
-    if (call.command != "open_mini_window") return false;
+    if (call.command != "open_mini_window")
+      return false;
     call.responder.resolve("opened");
     return true;
   });
@@ -464,9 +470,8 @@ TEST(ApplicationExit, AStopRequestFromTheSystemEndsTheProgramAsTheExitItemDoes) 
 // Registers a page listener for `event` from the web view `label`, through the bridge.
 void listen(Application& app, HeadlessPlatform& platform, const std::string& label,
             std::string_view event) {
-  bridge::Json payload = {{"event", std::string(event)},
-                          {"target", {{"kind", "Any"}}},
-                          {"handler", 77}};
+  bridge::Json payload = {
+      {"event", std::string(event)}, {"target", {{"kind", "Any"}}}, {"handler", 77}};
   std::optional<bridge::EndpointResponse> reply;
   platform.webview(label)->send_request(
       testing::page_call(app, "plugin:event|listen", payload),
@@ -508,22 +513,32 @@ TEST(ApplicationWindowEvents, NativeChangesReachListeningPagesWithTheirPayloads)
     bridge::Json payload;
   };
   const Case cases[] = {
-      {page_api::kEventResize, [](HeadlessWindow& w) { w.fire_resized({800, 500}); },
+      {page_api::kEventResize,
+       [](HeadlessWindow& w) {
+         w.fire_resized({800, 500});
+       },
        {{"width", 800}, {"height", 500}}},
-      {page_api::kEventMove, [](HeadlessWindow& w) { w.fire_moved({-20, 40}); },
+      {page_api::kEventMove,
+       [](HeadlessWindow& w) {
+         w.fire_moved({-20, 40});
+       },
        {{"x", -20}, {"y", 40}}},
       {page_api::kEventBlur, [](HeadlessWindow& w) { w.fire_focus_changed(false); }, nullptr},
-      {page_api::kEventScaleChange, [](HeadlessWindow& w) { w.fire_scale_factor_changed(2.0); },
+      {page_api::kEventScaleChange,
+       [](HeadlessWindow& w) { w.fire_scale_factor_changed(2.0); },
        {{"scaleFactor", 2.0}, {"size", {{"width", 640}, {"height", 1200}}}}},
-      {page_api::kEventThemeChanged,
-       [](HeadlessWindow& w) { w.fire_theme_changed(Theme::kDark); }, "dark"},
+      {page_api::kEventThemeChanged, [](HeadlessWindow& w) { w.fire_theme_changed(Theme::kDark); },
+       "dark"},
       {page_api::kEventDragDrop,
        [](HeadlessWindow& w) {
          w.fire_drag({DragEvent::Kind::kDrop, {"C:\\a.txt"}, {5, 6}});
        },
        {{"paths", {"C:\\a.txt"}}, {"position", {{"x", 5}, {"y", 6}}}}},
       {page_api::kEventDragLeave,
-       [](HeadlessWindow& w) { w.fire_drag({DragEvent::Kind::kLeave, {}, {}}); }, nullptr},
+       [](HeadlessWindow& w) {
+         w.fire_drag({DragEvent::Kind::kLeave, {}, {}});
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event));

@@ -16,7 +16,8 @@ using testing::RecordingModule;
 
 std::vector<std::string> registered_names(Application& app) {
   std::vector<std::string> names;
-  for (const auto& service : app.services().all()) names.emplace_back(service->name());
+  for (const auto& service : app.services().all())
+    names.emplace_back(service->name());
   return names;
 }
 
@@ -29,9 +30,9 @@ TEST(Builder, RegistersShellModulesThenChannelThenServicesAndInitialisesInThatOr
   builder.add_service(notification).add_service(links);
   auto app = testing::build_or_die(builder, platform);
 
-  const std::vector<std::string> expected = {"path",  "event",    "window", "webview",
-                                             "app",   "resources", "image", "menu",
-                                             "tray",  "__channel__", "notification", "shell"};
+  const std::vector<std::string> expected = {"path", "event",       "window",       "webview",
+                                             "app",  "resources",   "image",        "menu",
+                                             "tray", "__channel__", "notification", "shell"};
   EXPECT_EQ(registered_names(*app), expected);
   EXPECT_EQ(*log, (std::vector<std::string>{"init notification", "init shell"}));
   // Each service starts with the shell's modules and the channel module already in place.

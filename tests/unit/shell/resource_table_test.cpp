@@ -34,7 +34,8 @@ TEST(ResourceTable, TypedLookupNamesTheWantedKind) {
   ResourceTable table;
   const ResourceId rid = table.add("main", std::make_shared<Note>());
   EXPECT_TRUE(table.get_as<Note>("main", rid));
-  EXPECT_EQ(table.get_as<Picture>("main", rid).error(), "resource id 1 is the wrong kind of resource: expected image, found note");
+  EXPECT_EQ(table.get_as<Picture>("main", rid).error(),
+            "resource id 1 is the wrong kind of resource: expected image, found note");
   EXPECT_EQ(table.get_as<Picture>("main", 9).error(), "resource id 9 not found");
 }
 

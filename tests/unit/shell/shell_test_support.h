@@ -33,7 +33,8 @@ class RecordingModule : public ServiceModule {
 
   std::string_view name() const override { return m_name; }
   bool handle(bridge::CommandCall& call) override {
-    if (call.command != "ping") return false;
+    if (call.command != "ping")
+      return false;
     call.responder.resolve("pong from " + m_name);
     return true;
   }
@@ -44,7 +45,8 @@ class RecordingModule : public ServiceModule {
     for (const auto& service : app.application().services().all()) {
       m_registered_at_init.emplace_back(service->name());
     }
-    if (!m_init_error.empty()) return fail(m_init_error);
+    if (!m_init_error.empty())
+      return fail(m_init_error);
     return success();
   }
   void on_exit() override { m_log->push_back("exit " + m_name); }
@@ -62,7 +64,8 @@ class RecordingModule : public ServiceModule {
 
 inline config::ApplicationContext program_context() {
   auto context = config::create_application_context();
-  if (!context) std::abort();
+  if (!context)
+    std::abort();
   return std::move(context).value();
 }
 

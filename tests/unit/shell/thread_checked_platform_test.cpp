@@ -58,10 +58,10 @@ TEST(ThreadCheckedPlatform, WrongThreadCallsAreCaughtOnBothSidesOfTheSeam) {
   entry.label = "main";
   ASSERT_TRUE(app->handle().create_window(entry));
   TrayOptions tray;
-  tray.spec.icon = RgbaImage{std::vector<std::uint8_t>(4, 0xFF), 1, 1};
+  tray.attributes.icon = RgbaImage{std::vector<std::uint8_t>(4, 0xFF), 1, 1};
   ASSERT_TRUE(app->handle().create_tray(tray));
-  TraySpec another_tray;
-  another_tray.icon = tray.spec.icon;
+  TrayAttributes another_tray;
+  another_tray.icon = tray.attributes.icon;
   RecordedReports reports;
 
   struct Case {

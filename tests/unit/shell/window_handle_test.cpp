@@ -93,8 +93,8 @@ TEST(ShellWindowHandle, OffTheMainThreadOperationsArePostedAndGoneWindowsFail) {
   EXPECT_TRUE(a.is_visible());
 
   ASSERT_TRUE(handle.destroy());
-  for (const auto& operation : {&WindowHandle::show, &WindowHandle::set_focus,
-                                &WindowHandle::hide, &WindowHandle::close}) {
+  for (const auto& operation :
+       {&WindowHandle::show, &WindowHandle::set_focus, &WindowHandle::hide, &WindowHandle::close}) {
     auto gone = (handle.*operation)();
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error(), "window not found");

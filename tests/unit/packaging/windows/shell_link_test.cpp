@@ -8,14 +8,16 @@
 namespace tarnwick::packaging {
 namespace {
 
-ShellLinkSpec installed_spec() {
-  ShellLinkSpec spec;
-  spec.target = u"C:\\Users\\\u738b\u5c0f\u660e\\AppData\\Local\\Programs\\Tarnwick\\tarnwick.exe";
-  spec.working_directory = u"C:\\Users\\\u738b\u5c0f\u660e\\AppData\\Local\\Programs\\Tarnwick";
-  spec.icon_path = spec.target;
-  spec.app_id = u"com.tarnwick.desktop";
-  spec.description = u"Tarnwick";
-  return spec;
+ShellLinkAttributes installed_link() {
+  ShellLinkAttributes attributes;
+  attributes.target =
+      u"C:\\Users\\\u738b\u5c0f\u660e\\AppData\\Local\\Programs\\Tarnwick\\tarnwick.exe";
+  attributes.working_directory =
+      u"C:\\Users\\\u738b\u5c0f\u660e\\AppData\\Local\\Programs\\Tarnwick";
+  attributes.icon_path = attributes.target;
+  attributes.app_id = u"com.tarnwick.desktop";
+  attributes.description = u"Tarnwick";
+  return attributes;
 }
 
 std::uint32_t u32_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -23,13 +25,13 @@ std::uint32_t u32_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST(ShellLink, WhatIsWrittenReadsBack) {
-  auto bytes = build_shell_link(installed_spec());
+  auto bytes = build_shell_link(installed_link());
   ASSERT_TRUE(bytes) << bytes.error();
   auto facts = read_shell_link(*bytes);
   ASSERT_TRUE(facts) << facts.error();
-  EXPECT_EQ(facts->target, installed_spec().target);
-  EXPECT_EQ(facts->working_directory, installed_spec().working_directory);
-  EXPECT_EQ(facts->icon_path, installed_spec().target);
+  EXPECT_EQ(facts->target, installed_link().target);
+  EXPECT_EQ(facts->working_directory, installed_link().working_directory);
+  EXPECT_EQ(facts->icon_path, installed_link().target);
   EXPECT_EQ(facts->description, u"Tarnwick");
   EXPECT_EQ(facts->app_id, u"com.tarnwick.desktop");
 }
@@ -39,7 +41,7 @@ TEST(ShellLink, WhatIsWrittenReadsBack) {
 // serialized form (storage size, "1SPS", the format id, one value of type VT_LPWSTR whose
 // characters are padded to four bytes, then the two zero terminators and the terminal block).
 TEST(ShellLink, LayoutFollowsTheFileFormat) {
-  auto bytes = build_shell_link(installed_spec());
+  auto bytes = build_shell_link(installed_link());
   ASSERT_TRUE(bytes);
   const std::vector<std::uint8_t>& b = *bytes;
   EXPECT_EQ(u32_at(b, 0), 0x4Cu);
@@ -77,9 +79,9 @@ TEST(ShellLink, LayoutFollowsTheFileFormat) {
 }
 
 TEST(ShellLink, WithoutOptionalPartsOnlyTheTargetIsWritten) {
-  ShellLinkSpec spec;
-  spec.target = u"D:\\tarnwick.exe";
-  auto bytes = build_shell_link(spec);
+  ShellLinkAttributes attributes;
+  attributes.target = u"D:\\tarnwick.exe";
+  auto bytes = build_shell_link(attributes);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(u32_at(*bytes, 0x14), 0x02u | 0x80u);
   auto facts = read_shell_link(*bytes);
@@ -92,22 +94,22 @@ TEST(ShellLink, RefusesWhatALinkCannotHold) {
   for (const std::u16string& target :
        {std::u16string(u"tarnwick.exe"), std::u16string(u"\\\\server\\share\\tarnwick.exe"),
         std::u16string(u"C:tarnwick.exe"), std::u16string()}) {
-    ShellLinkSpec spec;
-    spec.target = target;
-    EXPECT_FALSE(build_shell_link(spec));
+    ShellLinkAttributes attributes;
+    attributes.target = target;
+    EXPECT_FALSE(build_shell_link(attributes));
   }
-  ShellLinkSpec spec = installed_spec();
-  spec.app_id = std::u16string(u"com.tarnwick\0desktop", 20);
-  EXPECT_FALSE(build_shell_link(spec));
-  spec = installed_spec();
-  spec.description = std::u16string(0x10000, u'x');
-  EXPECT_FALSE(build_shell_link(spec));
+  ShellLinkAttributes attributes = installed_link();
+  attributes.app_id = std::u16string(u"com.tarnwick\0desktop", 20);
+  EXPECT_FALSE(build_shell_link(attributes));
+  attributes = installed_link();
+  attributes.description = std::u16string(0x10000, u'x');
+  EXPECT_FALSE(build_shell_link(attributes));
 }
 
 // Every truncation of a good link, and a few corrupted sizes, are refused with a message; none
 // reads outside the bytes.
 TEST(ShellLink, DamagedFilesAreRefused) {
-  auto bytes = build_shell_link(installed_spec());
+  auto bytes = build_shell_link(installed_link());
   ASSERT_TRUE(bytes);
   for (std::size_t size = 0; size < bytes->size(); ++size) {
     std::vector<std::uint8_t> cut(bytes->begin(),

@@ -28,18 +28,18 @@ class RecordingDelegate : public shell::WindowDelegate {
   void on_menu_item(std::string_view) override { calls.push_back("menu"); }
 };
 
-shell::WindowSpec spec_for(const char* label) {
-  shell::WindowSpec spec;
-  spec.label = label;
-  return spec;
+shell::WindowAttributes attributes_for(const char* label) {
+  shell::WindowAttributes attributes;
+  attributes.label = label;
+  return attributes;
 }
 
 TEST(HeadlessPlatform, FocusMovesBetweenWindowsAndCloseAsksTheDelegate) {
   HeadlessPlatform platform;
   RecordingDelegate first_delegate;
   RecordingDelegate second_delegate;
-  auto first = platform.create_window(spec_for("first"), first_delegate);
-  auto second = platform.create_window(spec_for("second"), second_delegate);
+  auto first = platform.create_window(attributes_for("first"), first_delegate);
+  auto second = platform.create_window(attributes_for("second"), second_delegate);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(platform.focused_window(), platform.window("second"));
   EXPECT_EQ(first_delegate.calls, (std::vector<std::string>{"focus", "blur"}));
@@ -50,27 +50,27 @@ TEST(HeadlessPlatform, FocusMovesBetweenWindowsAndCloseAsksTheDelegate) {
   second_delegate.allow_close = true;
   platform.window("second")->press_close_button();
   EXPECT_EQ(platform.window("second"), nullptr);
-  EXPECT_EQ(second_delegate.calls, (std::vector<std::string>{"focus", "close requested",
-                                                             "close requested", "destroyed"}));
+  EXPECT_EQ(second_delegate.calls,
+            (std::vector<std::string>{"focus", "close requested", "close requested", "destroyed"}));
   EXPECT_EQ(platform.focused_window(), nullptr);
   EXPECT_FALSE((*second)->show());  // a destroyed window refuses every request
 }
 
-TEST(HeadlessPlatform, PlacesAndSizesWindowsFromTheSpec) {
+TEST(HeadlessPlatform, PlacesAndSizesWindowsFromTheirAttributes) {
   struct Case {
     const char* name;
-    shell::WindowSpec spec;
+    shell::WindowAttributes attributes;
     shell::PhysicalSize inner;
     shell::PhysicalPosition outer;
   };
-  shell::WindowSpec clamped = spec_for("clamped");
+  shell::WindowAttributes clamped = attributes_for("clamped");
   clamped.width = 500;
   clamped.height = 2000;
   clamped.min_width = 1024;
   clamped.max_height = 900;
   clamped.x = 10;
   clamped.y = 20;
-  shell::WindowSpec centred = spec_for("centred");
+  shell::WindowAttributes centred = attributes_for("centred");
   centred.width = 320;
   centred.height = 600;
   centred.center = true;
@@ -82,7 +82,7 @@ TEST(HeadlessPlatform, PlacesAndSizesWindowsFromTheSpec) {
     SCOPED_TRACE(c.name);
     HeadlessPlatform platform;
     RecordingDelegate delegate;
-    auto window = platform.create_window(c.spec, delegate);
+    auto window = platform.create_window(c.attributes, delegate);
     ASSERT_TRUE(window);
     EXPECT_EQ((*window)->inner_size(), c.inner);
     EXPECT_EQ((*window)->outer_position(), c.outer);

@@ -43,20 +43,20 @@ class RecordingTrayDelegate : public shell::TrayDelegate {
   std::vector<std::string> items;
 };
 
-std::vector<shell::MenuItemSpec> menu_of(std::initializer_list<const char*> ids) {
-  std::vector<shell::MenuItemSpec> menu;
+std::vector<shell::MenuItemAttributes> menu_of(std::initializer_list<const char*> ids) {
+  std::vector<shell::MenuItemAttributes> menu;
   for (const char* id : ids)
-    menu.push_back(shell::MenuItemSpec::plain(id, std::string("item ") + id));
+    menu.push_back(shell::MenuItemAttributes::plain(id, std::string("item ") + id));
   return menu;
 }
 
-shell::TraySpec tray_spec() {
-  shell::TraySpec spec;
-  spec.id = "main";
-  spec.icon = shell::RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0xFF), 32, 32};
-  spec.tooltip = "Tarnwick";
-  spec.menu = menu_of({"a", "b", "c"});
-  return spec;
+shell::TrayAttributes tray_attributes() {
+  shell::TrayAttributes attributes;
+  attributes.id = "main";
+  attributes.icon = shell::RgbaImage{std::vector<std::uint8_t>(32 * 32 * 4, 0xFF), 32, 32};
+  attributes.tooltip = "Tarnwick";
+  attributes.menu = menu_of({"a", "b", "c"});
+  return attributes;
 }
 
 // What Explorer sends for a version-4 icon: the message in lParam's low word, the anchor point
@@ -76,7 +76,7 @@ TEST(Win32Tray, AChoiceIsTheShownMenusItemWhenTheMenuChangesWhileOpen) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.choose);
     RecordingTrayDelegate delegate;
-    auto tray = Win32Tray::create(tray_spec(), delegate);
+    auto tray = Win32Tray::create(tray_attributes(), delegate);
     ASSERT_TRUE(tray) << tray.error();
     MenuUser user;
     user.choose = test.choose;
@@ -91,7 +91,7 @@ TEST(Win32Tray, AChoiceIsTheShownMenusItemWhenTheMenuChangesWhileOpen) {
 
 TEST(Win32Tray, ATrayRemovedWhileItsMenuIsOpenReportsNothing) {
   RecordingTrayDelegate delegate;
-  auto tray = Win32Tray::create(tray_spec(), delegate);
+  auto tray = Win32Tray::create(tray_attributes(), delegate);
   ASSERT_TRUE(tray) << tray.error();
   HWND window = (*tray)->window();
   MenuUser user;
@@ -117,7 +117,7 @@ TEST(Win32Tray, TheKeyboardOpensTheMenuAtTheAnchorPoint) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
     RecordingTrayDelegate delegate;
-    auto tray = Win32Tray::create(tray_spec(), delegate);
+    auto tray = Win32Tray::create(tray_attributes(), delegate);
     ASSERT_TRUE(tray) << tray.error();
     MenuUser user;
     user.choose = 2;
@@ -136,7 +136,7 @@ TEST(Win32Tray, TheKeyboardOpensTheMenuAtTheAnchorPoint) {
 // A right click is followed by a context-menu notification: one menu, not two.
 TEST(Win32Tray, ARightClickOpensOneMenu) {
   RecordingTrayDelegate delegate;
-  auto tray = Win32Tray::create(tray_spec(), delegate);
+  auto tray = Win32Tray::create(tray_attributes(), delegate);
   ASSERT_TRUE(tray) << tray.error();
   MenuUser user;
   user.choose = 0;
@@ -202,11 +202,11 @@ void scale_changes_to(HWND tray_window, UINT dpi) {
 // the program's mark comes from the executable's image for that size, not from a larger one
 // thinned out.
 TEST(Win32Tray, TheIconIsDrawnForTheSmallIconSizeOfTheScaleOfTheMoment) {
-  shell::TraySpec spec = tray_spec();
-  spec.icon = shell::RgbaImage{config::default_window_icon(), config::kDefaultIconSize,
-                               config::kDefaultIconSize};
+  shell::TrayAttributes attributes = tray_attributes();
+  attributes.icon = shell::RgbaImage{config::default_window_icon(), config::kDefaultIconSize,
+                                     config::kDefaultIconSize};
   RecordingTrayDelegate delegate;
-  auto tray = Win32Tray::create(spec, delegate);
+  auto tray = Win32Tray::create(attributes, delegate);
   ASSERT_TRUE(tray) << tray.error();
   HWND window = (*tray)->window();
   EXPECT_EQ(icon_pixels((*tray)->icon()), artwork(16));  // the test runs at 96 DPI

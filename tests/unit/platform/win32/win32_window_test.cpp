@@ -36,19 +36,19 @@ class RecordingWindowDelegate : public shell::WindowDelegate {
   std::vector<std::string> items;
 };
 
-shell::WindowSpec window_spec() {
-  shell::WindowSpec spec;
-  spec.label = "main";
-  spec.title = "Menus";
-  spec.width = 400;
-  spec.height = 300;
-  return spec;
+shell::WindowAttributes window_attributes() {
+  shell::WindowAttributes attributes;
+  attributes.label = "main";
+  attributes.title = "Menus";
+  attributes.width = 400;
+  attributes.height = 300;
+  return attributes;
 }
 
-std::vector<shell::MenuItemSpec> menu_of(std::initializer_list<const char*> ids) {
-  std::vector<shell::MenuItemSpec> menu;
+std::vector<shell::MenuItemAttributes> menu_of(std::initializer_list<const char*> ids) {
+  std::vector<shell::MenuItemAttributes> menu;
   for (const char* id : ids)
-    menu.push_back(shell::MenuItemSpec::plain(id, std::string("item ") + id));
+    menu.push_back(shell::MenuItemAttributes::plain(id, std::string("item ") + id));
   return menu;
 }
 
@@ -56,7 +56,7 @@ std::vector<shell::MenuItemSpec> menu_of(std::initializer_list<const char*> ids)
 // the call; the choice arrives later.
 TEST(Win32Window, PopupMenuReturnsBeforeTheMenuLoopAndReportsTheChoiceLater) {
   RecordingWindowDelegate delegate;
-  auto window = Win32Window::create(window_spec(), delegate);
+  auto window = Win32Window::create(window_attributes(), delegate);
   ASSERT_TRUE(window) << window.error();
   bool returned = false;
   bool returned_when_shown = false;
@@ -75,7 +75,7 @@ TEST(Win32Window, PopupMenuReturnsBeforeTheMenuLoopAndReportsTheChoiceLater) {
 
 TEST(Win32Window, AWindowReleasedWhileItsPopupIsOpenReportsNothing) {
   RecordingWindowDelegate delegate;
-  auto window = Win32Window::create(window_spec(), delegate);
+  auto window = Win32Window::create(window_attributes(), delegate);
   ASSERT_TRUE(window) << window.error();
   MenuUser user;
   user.choose = 1;
@@ -96,7 +96,7 @@ TEST(Win32Window, TheMenuBarIsDestroyedOnceWithItsWindow) {
   for (const bool released : released_by_shell) {
     SCOPED_TRACE(released ? "the shell releases the window" : "the window is destroyed");
     RecordingWindowDelegate delegate;
-    auto window = Win32Window::create(window_spec(), delegate);
+    auto window = Win32Window::create(window_attributes(), delegate);
     ASSERT_TRUE(window) << window.error();
     ASSERT_TRUE((*window)->set_menu(menu_of({"file", "help"})));
     HMENU bar = GetMenu((*window)->handle());
@@ -126,7 +126,7 @@ class RecordingContent : public WindowContent {
 
 TEST(Win32Window, TheContentHearsTheWindowMoveAndBeMinimisedHiddenAndShown) {
   RecordingWindowDelegate delegate;
-  auto window = Win32Window::create(window_spec(), delegate);
+  auto window = Win32Window::create(window_attributes(), delegate);
   ASSERT_TRUE(window) << window.error();
   RecordingContent content;
   (*window)->set_content(&content);

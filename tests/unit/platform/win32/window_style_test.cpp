@@ -5,22 +5,22 @@
 namespace tarnwick::win32 {
 namespace {
 
-shell::WindowSpec main_window() {
-  shell::WindowSpec spec;
-  spec.width = 1440;
-  spec.height = 900;
-  spec.min_width = 1024;
-  spec.min_height = 700;
-  return spec;
+shell::WindowAttributes main_window() {
+  shell::WindowAttributes attributes;
+  attributes.width = 1440;
+  attributes.height = 900;
+  attributes.min_width = 1024;
+  attributes.min_height = 700;
+  return attributes;
 }
 
-shell::WindowSpec mini_window() {
-  shell::WindowSpec spec;
-  spec.width = 320;
-  spec.height = 600;
-  spec.resizable = false;
-  spec.always_on_top = true;
-  return spec;
+shell::WindowAttributes mini_window() {
+  shell::WindowAttributes attributes;
+  attributes.width = 320;
+  attributes.height = 600;
+  attributes.resizable = false;
+  attributes.always_on_top = true;
+  return attributes;
 }
 
 TEST(WindowStyle, TheMainWindowHasAFullFrameAndTheMiniWindowNoSizingBorderAndStaysOnTop) {
@@ -38,10 +38,10 @@ TEST(WindowStyle, TheMainWindowHasAFullFrameAndTheMiniWindowNoSizingBorderAndSta
 }
 
 TEST(WindowStyle, UndecoratedAndTaskbarLessWindows) {
-  shell::WindowSpec spec;
-  spec.decorations = false;
-  spec.skip_taskbar = true;
-  const WindowStyle style = window_style(spec);
+  shell::WindowAttributes attributes;
+  attributes.decorations = false;
+  attributes.skip_taskbar = true;
+  const WindowStyle style = window_style(attributes);
   EXPECT_NE(style.style & kWsPopup, 0u);
   EXPECT_EQ(style.style & (kWsCaption | kWsThickFrame), 0u);
   EXPECT_EQ(style.ex_style, kWsExToolWindow);

@@ -2,15 +2,15 @@
 // loader sees rather than the text the builder wrote.
 #pragma once
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 namespace tarnwick::notifications::testing {
 

@@ -36,16 +36,17 @@ TEST(AppModule, AnswersTheApplicationsIdentity) {
       {"register_listener",
        {{"event", "back-button"}},
        error(testing::invalid_args("handler", "register_listener",
-                          bridge::missing_key_reason("register_listener", "handler")))},
+                                   bridge::missing_key_reason("register_listener", "handler")))},
       {"register_listener",
        {{"handler", "__CHANNEL__:7"}},
        error(testing::invalid_args("event", "register_listener",
-                          bridge::missing_key_reason("register_listener", "event")))},
+                                   bridge::missing_key_reason("register_listener", "event")))},
       {"remove_listener", {{"event", "back-button"}, {"channelId", 7}}, ok(nullptr)},
       {"remove_listener",
        {{"event", "back-button"}, {"channelId", "7"}},
-       error(testing::invalid_args("channelId", "remove_listener",
-                          bridge::wrong_type_reason(Json("7"), "an unsigned 32-bit integer")))},
+       error(testing::invalid_args(
+           "channelId", "remove_listener",
+           bridge::wrong_type_reason(Json("7"), "an unsigned 32-bit integer")))},
   };
   HeadlessPlatform platform;
   auto app = testing::app_with_two_windows(platform);

@@ -24,11 +24,16 @@ std::string field(std::string_view word) {
 
 // Bytes as an executable holds them: code around one marker, as compiled.
 std::string image_with_marker(std::string_view word = "unstamped") {
-  return std::string("\x7f" "ELF code before\0", 16) + bundle_marker_prefix() + field(word) +
-         std::string("\0code after", 11);
+  return std::string(
+             "\x7f"
+             "ELF code before\0",
+             16) +
+         bundle_marker_prefix() + field(word) + std::string("\0code after", 11);
 }
 
-std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -49,10 +54,11 @@ TEST(BundleMarker, FieldsNameOnlyKnownKinds) {
     std::optional<std::string> kind;
   };
   const Case cases[] = {
-      {field("nsis"), "nsis"},        {field("msi"), "msi"},       {field("deb"), "deb"},
-      {field("rpm"), "rpm"},          {field("appimage"), "appimage"},
-      {field("unstamped"), std::nullopt}, {field("NSIS"), std::nullopt},
-      {field(""), std::nullopt},      {field("nsisx"), std::nullopt},
+      {field("nsis"), "nsis"},         {field("msi"), "msi"},
+      {field("deb"), "deb"},           {field("rpm"), "rpm"},
+      {field("appimage"), "appimage"}, {field("unstamped"), std::nullopt},
+      {field("NSIS"), std::nullopt},   {field(""), std::nullopt},
+      {field("nsisx"), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field.c_str());
@@ -91,7 +97,8 @@ TEST(BundleMarker, StampingWritesTheKindIntoTheOneMarker) {
 TEST(BundleMarker, StampsACopyOfThisTestExecutable) {
   std::error_code missing;
   const fs::path self = fs::read_symlink("/proc/self/exe", missing);
-  if (missing) GTEST_SKIP() << "the system does not name the running executable";
+  if (missing)
+    GTEST_SKIP() << "the system does not name the running executable";
   const fs::path copy = fs::temp_directory_path() / ("tarnwick-stamp-" + random_hex(8));
   fs::copy_file(self, copy, fs::copy_options::overwrite_existing);
 

@@ -135,17 +135,18 @@ TEST(ImageModule, NewReadsLongPixelArrays) {
 TEST(ImageModule, NewTakesRawPixelsWithTheSizeInHeaders) {
   HeadlessPlatform platform;
   auto app = testing::app_with_two_windows(platform);
-  const auto raw_new = [&](Bytes pixels, std::vector<std::pair<std::string_view, std::string>>
-                                             headers) {
+  const auto raw_new = [&](Bytes pixels,
+                           std::vector<std::pair<std::string_view, std::string>> headers) {
     auto request = testing::page_call(*app, "plugin:image|new");
     request.headers.set("Content-Type", "application/octet-stream");
-    for (const auto& [name, value] : headers) request.headers.set(name, value);
+    for (const auto& [name, value] : headers)
+      request.headers.set(name, value);
     request.body = std::move(pixels);
     return send(platform, "main", std::move(request));
   };
   const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128};
-  auto made = raw_new(rgba, {{page_api::kImageWidthHeader, "1"},
-                             {page_api::kImageHeightHeader, "2"}});
+  auto made =
+      raw_new(rgba, {{page_api::kImageWidthHeader, "1"}, {page_api::kImageHeightHeader, "2"}});
   ASSERT_EQ(made.headers.get(page_api::kResponseStatusHeader).value_or(""), "ok");
   const auto rid = Json::parse(testing::body_text(made)).get<std::uint32_t>();
   EXPECT_EQ(call_from(platform, *app, "main", "plugin:image|size", {{"rid", rid}}),
@@ -163,11 +164,14 @@ TEST(ImageModule, NewTakesRawPixelsWithTheSizeInHeaders) {
       {Bytes(8), {{height, "2"}}, "missing " + width + " header"},
       {Bytes(8), {{width, "1"}}, "missing " + height + " header"},
       {Bytes(8), {{width, "-1"}, {height, "2"}}, width + " header value must be a numeric string"},
-      {Bytes(8), {{width, "1"}, {height, "4294967296"}},
+      {Bytes(8),
+       {{width, "1"}, {height, "4294967296"}},
        height + " header value must be a numeric string"},
-      {Bytes(12), {{width, "2"}, {height, "2"}},
+      {Bytes(12),
+       {{width, "2"}, {height, "2"}},
        "the pixels do not fill the image: 12 bytes given, 2 x 2 x 4 = 16 expected"},
-      {Bytes(), {{width, "8192"}, {height, "4096"}},
+      {Bytes(),
+       {{width, "8192"}, {height, "4096"}},
        "the image is too large: 8192 x 4096 pixels need 134217728 bytes, at most 67108864 (64 "
        "MiB)"},
   };

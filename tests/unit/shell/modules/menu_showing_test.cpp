@@ -16,19 +16,19 @@ using testing::MenuPages;
 using testing::ok;
 
 // The labels of a shown menu, submenus as "Label[...]" and separators as "-".
-std::string outline(const std::vector<MenuItemSpec>& menu) {
+std::string outline(const std::vector<MenuItemAttributes>& menu) {
   std::string text;
-  for (const MenuItemSpec& item : menu) {
+  for (const MenuItemAttributes& item : menu) {
     if (!text.empty())
       text += ",";
-    if (item.kind == MenuItemSpec::Kind::kSeparator) {
+    if (item.kind == MenuItemAttributes::Kind::kSeparator) {
       text += "-";
       continue;
     }
     text += item.label;
-    if (item.kind == MenuItemSpec::Kind::kSubmenu)
+    if (item.kind == MenuItemAttributes::Kind::kSubmenu)
       text += "[" + outline(item.children) + "]";
-    if (item.kind == MenuItemSpec::Kind::kCheck)
+    if (item.kind == MenuItemAttributes::Kind::kCheck)
       text += item.checked ? "(x)" : "( )";
     if (item.accelerator)
       text += "<" + *item.accelerator + ">";
@@ -93,7 +93,7 @@ TEST(MenuShowing, AChosenItemReachesItsHandlerWithItsId) {
   const std::uint32_t bar = pages.make("Menu", {{"items", {{file, "Submenu"}}}});
   ASSERT_EQ(pages.call("plugin:menu|set_as_window_menu", {{"rid", bar}}), ok(nullptr));
   HeadlessWindow* main = pages.platform.window("main");
-  const MenuItemSpec& shown_file = main->menu()->at(0);
+  const MenuItemAttributes& shown_file = main->menu()->at(0);
   const std::string save_id = shown_file.children.at(0).id;
   const std::string wrap_id = shown_file.children.at(1).id;
   EXPECT_NE(save_id, wrap_id);
@@ -180,8 +180,8 @@ TEST(MenuShowing, AnEntryInADeepOrWideSharedTreeShowsWithinLimits) {
   EXPECT_EQ(pages.call("plugin:menu|set_as_window_menu", {{"rid", bar}}), ok(nullptr));
   std::size_t count = 0;
   std::size_t depth = 0;
-  std::function<void(const std::vector<MenuItemSpec>&, std::size_t)> visit =
-      [&](const std::vector<MenuItemSpec>& items, std::size_t at) {
+  std::function<void(const std::vector<MenuItemAttributes>&, std::size_t)> visit =
+      [&](const std::vector<MenuItemAttributes>& items, std::size_t at) {
         if (!items.empty())
           depth = std::max(depth, at);
         for (const auto& item : items) {

@@ -35,8 +35,12 @@ inline void PrintTo(const PageReply& reply, std::ostream* out) {
   *out << reply.status << " " << reply.body.dump();
 }
 
-inline PageReply ok(Json body) { return {"ok", std::move(body)}; }
-inline PageReply error(Json body) { return {"error", std::move(body)}; }
+inline PageReply ok(Json body) {
+  return {"ok", std::move(body)};
+}
+inline PageReply error(Json body) {
+  return {"error", std::move(body)};
+}
 
 // The text of a missing or malformed argument.
 inline std::string invalid_args(std::string_view key, std::string_view command,
@@ -86,9 +90,11 @@ inline PageReply call_from(headless::HeadlessPlatform& platform, Application& ap
   // A guard against a hang, not a measurement: a reply that never comes fails the test.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!reply && std::chrono::steady_clock::now() < give_up) {
-    if (platform.loop().run_until_idle() == 0) std::this_thread::yield();
+    if (platform.loop().run_until_idle() == 0)
+      std::this_thread::yield();
   }
-  if (!reply) ADD_FAILURE() << "no reply to " << command;
+  if (!reply)
+    ADD_FAILURE() << "no reply to " << command;
   return reply.value_or(PageReply{});
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr PathStyle kWin = PathStyle::kWindows;
 constexpr PathStyle kPosix = PathStyle::kPosix;
 
-std::string style_name(PathStyle style) { return style == kWin ? "windows" : "posix"; }
+std::string style_name(PathStyle style) {
+  return style == kWin ? "windows" : "posix";
+}
 
 TEST(PathText, NormalizeFoldsDotsSeparatorsAndParentSteps) {
   struct Case {

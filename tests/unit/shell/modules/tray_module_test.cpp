@@ -45,8 +45,8 @@ TEST(TrayModule, ATrayIsMadeFoundAndRemovedByItsPage) {
   HeadlessTray* tray = tray_with_id(pages.platform, "quotes");
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->tooltip(), "Quotes");
-  EXPECT_EQ(tray->spec().title, "3");
-  EXPECT_FALSE(tray->spec().menu_on_left_click);
+  EXPECT_EQ(tray->attributes().title, "3");
+  EXPECT_FALSE(tray->attributes().menu_on_left_click);
   EXPECT_EQ(tray->icon(), default_icon(*pages.app));
 
   EXPECT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "quotes"}}}}),
@@ -79,7 +79,7 @@ TEST(TrayModule, ClosingTheResourceOrThePageRemovesTheIcon) {
 TEST(TrayModule, TheApplicationsOwnTrayIsOutOfReach) {
   MenuPages pages;
   TrayOptions options;
-  options.spec.id = "app-tray";
+  options.attributes.id = "app-tray";
   ASSERT_TRUE(pages.app->handle().create_tray(options));
   EXPECT_EQ(pages.call("plugin:tray|get_by_id", {{"id", "app-tray"}}), ok(nullptr));
   EXPECT_EQ(pages.call("plugin:tray|remove_by_id", {{"id", "app-tray"}}),
@@ -92,7 +92,7 @@ TEST(TrayModule, TheApplicationsOwnTrayIsOutOfReach) {
 TEST(TrayModule, APageCannotTakeTheProgramsTrayId) {
   MenuPages pages;
   TrayOptions options;
-  options.spec.icon = RgbaImage{{1, 2, 3, 255}, 1, 1};
+  options.attributes.icon = RgbaImage{{1, 2, 3, 255}, 1, 1};
   auto program_id = pages.app->handle().create_tray(options);
   ASSERT_TRUE(program_id);
   EXPECT_EQ(*program_id, "tray-1");
@@ -100,7 +100,7 @@ TEST(TrayModule, APageCannotTakeTheProgramsTrayId) {
   EXPECT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "tray-1"}, {"icon", page_icon}}}}),
             error("the tray icon id `tray-1` is the program's own"));
   ASSERT_EQ(pages.platform.trays().size(), 1u);
-  EXPECT_EQ(pages.platform.trays()[0]->icon(), options.spec.icon);
+  EXPECT_EQ(pages.platform.trays()[0]->icon(), options.attributes.icon);
   // Any other id is the page's to choose.
   EXPECT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "tray-2"}}}}).status, "ok");
   EXPECT_EQ(pages.platform.trays().size(), 2u);
@@ -128,7 +128,7 @@ TEST(TrayModule, SettersChangeTheIcon) {
   EXPECT_EQ(set("set_tooltip", {{"tooltip", "Hi"}}), ok(nullptr));
   EXPECT_EQ(tray()->tooltip(), "Hi");
   EXPECT_EQ(set("set_title", {{"title", nullptr}}), ok(nullptr));
-  EXPECT_EQ(tray()->spec().title, std::nullopt);
+  EXPECT_EQ(tray()->attributes().title, std::nullopt);
   EXPECT_EQ(set("set_visible", {{"visible", false}}), ok(nullptr));
   EXPECT_FALSE(tray()->visible());
   EXPECT_EQ(set("set_temp_dir_path", {{"path", "/etc"}}), ok(nullptr));
@@ -148,7 +148,7 @@ TEST(TrayModule, SettersChangeTheIcon) {
 
   // Building again with the new click setting keeps what was set, invisibility included.
   EXPECT_EQ(set("set_show_menu_on_left_click", {{"onLeft", false}}), ok(nullptr));
-  EXPECT_FALSE(tray()->spec().menu_on_left_click);
+  EXPECT_FALSE(tray()->attributes().menu_on_left_click);
   EXPECT_EQ(tray()->tooltip(), "Hi");
   EXPECT_FALSE(tray()->visible());
   EXPECT_EQ(set("set_menu", {{"menu", {item, "MenuItem"}}}),

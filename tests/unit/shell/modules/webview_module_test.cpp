@@ -26,8 +26,7 @@ TEST(WebviewModule, QueriesAnswerAboutTheAddressedWebView) {
     PageReply expected;
   };
   const Case cases[] = {
-      {"get_all_webviews",
-       Json::object(),
+      {"get_all_webviews", Json::object(),
        ok(Json::parse(R"([{"window_label": "main", "label": "main"},
                           {"window_label": "mini", "label": "mini"}])"))},
       {"webview_size", Json::object(), ok({{"width", 320}, {"height", 600}})},
@@ -47,17 +46,18 @@ TEST(WebviewModule, QueriesAnswerAboutTheAddressedWebView) {
   auto app = testing::app_with_two_windows(platform);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.payload.dump());
-    EXPECT_EQ(call_from(platform, *app, "mini", std::string("plugin:webview|") + c.command,
-                        c.payload),
-              c.expected);
+    EXPECT_EQ(
+        call_from(platform, *app, "mini", std::string("plugin:webview|") + c.command, c.payload),
+        c.expected);
   }
 }
 
 TEST(WebviewModule, CreateBuildsAWindowLikeTheConfiguredOnes) {
   HeadlessPlatform platform;
   auto app = testing::app_with_two_windows(platform);
-  const Json options = {{"label", "chart"}, {"url", "/chart?symbol=TWK"}, {"title", "Chart"},
-                        {"width", 500},     {"height", 400},              {"alwaysOnTop", true}};
+  const Json options = {{"label", "chart"}, {"url", "/chart?symbol=TWK"},
+                        {"title", "Chart"}, {"width", 500},
+                        {"height", 400},    {"alwaysOnTop", true}};
   ASSERT_EQ(call_from(platform, *app, "main", "plugin:webview|create_webview_window",
                       {{"options", options}}),
             ok(nullptr));
@@ -94,8 +94,7 @@ TEST(WebviewModule, CreateRefusesTakenLabelsAndBadOptions) {
       {"taken by a window",
        {{"options", {{"label", "mini"}, {"url", "/mini"}}}},
        error("a window with label `mini` already exists")},
-      {"no options",
-       Json::object(),
+      {"no options", Json::object(),
        error(bridge::invalid_args_text("options", command,
                                        bridge::missing_key_reason(command, "options")))},
       {"no label",
@@ -224,9 +223,9 @@ TEST(WebviewModule, CreateKeepsPageWindowsInsideTheDataFolder) {
     headless::HeadlessWebView* page = platform.webview(c.options["label"].get<std::string>());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->url(), c.url);
-    EXPECT_EQ(page->spec().data_folder, c.folder.string());
-    EXPECT_FALSE(page->spec().devtools);
-    EXPECT_EQ(page->spec().browser_arguments, std::nullopt);
+    EXPECT_EQ(page->attributes().data_folder, c.folder.string());
+    EXPECT_FALSE(page->attributes().devtools);
+    EXPECT_EQ(page->attributes().browser_arguments, std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(c.folder));
   }
 }

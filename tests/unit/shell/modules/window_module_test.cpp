@@ -53,7 +53,8 @@ TEST(WindowModule, QueriesAnswerAboutTheAddressedWindow) {
       {"is_visible", {{"label", "nowhere"}}, error("window not found")},
       {"title",
        {{"label", 5}},
-       error(testing::invalid_args("label", "title", bridge::wrong_type_reason(Json(5), "a string")))},
+       error(testing::invalid_args("label", "title",
+                                   bridge::wrong_type_reason(Json(5), "a string")))},
       // Sizes and positions, physical pixels (the second window was moved to (-20, 40)).
       {"scale_factor", Json::object(), ok(1.5)},
       {"inner_size", Json::object(), ok({{"width", 480}, {"height", 900}})},
@@ -87,11 +88,11 @@ TEST(WindowModule, QueriesAnswerAboutTheAddressedWindow) {
       {"monitor_from_point",
        {{"x", 10}},
        error(testing::invalid_args("y", "monitor_from_point",
-                          bridge::missing_key_reason("monitor_from_point", "y")))},
+                                   bridge::missing_key_reason("monitor_from_point", "y")))},
       {"monitor_from_point",
        {{"x", "10"}, {"y", 10}},
        error(testing::invalid_args("x", "monitor_from_point",
-                          bridge::wrong_type_reason(Json("10"), "a number")))},
+                                   bridge::wrong_type_reason(Json("10"), "a number")))},
       {"cursor_position", Json::object(), ok({{"x", 12.5}, {"y", 7.25}})},
       // The whole list, in creation order.
       {"get_all_windows", Json::object(), ok({"main", "mini"})},
@@ -170,19 +171,22 @@ TEST(WindowModule, SeveralPendingCallsAllGetTheirAnswers) {
   std::vector<std::optional<std::string>> bodies(8);
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     const Json payload = {{"label", i % 2 == 0 ? "main" : "mini"}};
-    platform.webview("mini")->send_request(
-        testing::page_call(*app, "plugin:window|title", payload),
-        [&bodies, i](bridge::EndpointResponse response) { bodies[i] = testing::body_text(response); });
+    platform.webview("mini")->send_request(testing::page_call(*app, "plugin:window|title", payload),
+                                           [&bodies, i](bridge::EndpointResponse response) {
+                                             bodies[i] = testing::body_text(response);
+                                           });
   }
   auto all_answered = [&] {
     for (const auto& body : bodies) {
-      if (!body) return false;
+      if (!body)
+        return false;
     }
     return true;
   };
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!all_answered() && std::chrono::steady_clock::now() < give_up) {
-    if (platform.loop().run_until_idle() == 0) std::this_thread::yield();
+    if (platform.loop().run_until_idle() == 0)
+      std::this_thread::yield();
   }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     EXPECT_EQ(bodies[i], i % 2 == 0 ? "\"Tarnwick\"" : "\"Quotes\"") << i;

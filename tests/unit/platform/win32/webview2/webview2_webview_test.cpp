@@ -71,13 +71,13 @@ class WebView2WebViewTest : public ::testing::Test {
                            }};
   }
 
-  static shell::WebViewSpec spec() {
-    shell::WebViewSpec spec;
-    spec.label = "main";
-    spec.url = "https://service.example/";
-    spec.init_scripts = {"window.first = 1;", "window.second = 2;"};
-    spec.custom_protocols = {"ipc"};
-    return spec;
+  static shell::WebViewAttributes attributes() {
+    shell::WebViewAttributes attributes;
+    attributes.label = "main";
+    attributes.url = "https://service.example/";
+    attributes.init_scripts = {"window.first = 1;", "window.second = 2;"};
+    attributes.custom_protocols = {"ipc"};
+    return attributes;
   }
 
   static EnvironmentSettings settings() {
@@ -88,9 +88,10 @@ class WebView2WebViewTest : public ::testing::Test {
     return settings;
   }
 
-  std::unique_ptr<WebView2WebView> create(RecordingDelegate& delegate,
-                                          shell::WebViewSpec webview_spec = spec()) {
-    return WebView2WebView::create(context(), nullptr, nullptr, webview_spec, delegate, settings());
+  std::unique_ptr<WebView2WebView> create(
+      RecordingDelegate& delegate, shell::WebViewAttributes webview_attributes = attributes()) {
+    return WebView2WebView::create(context(), nullptr, nullptr, webview_attributes, delegate,
+                                   settings());
   }
 
   // Plays the runtime and the event loop until neither has anything left.

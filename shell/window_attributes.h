@@ -8,11 +8,11 @@ namespace tarnwick::shell {
 
 // Every window setting of the entry (label, title, sizes, position, flags, theme); the icon is
 // left for the caller. Any thread.
-WindowSpec window_spec_from_entry(const config::WindowEntry& entry);
+WindowAttributes window_attributes_from_entry(const config::WindowEntry& entry);
 
 // The web view settings the entry carries (label, browser arguments, user agent, https scheme,
 // drag and drop, devtools, incognito, transparency). The page address, scripts, folders and
 // protocols are the caller's. Any thread.
-WebViewSpec webview_spec_from_entry(const config::WindowEntry& entry);
+WebViewAttributes webview_attributes_from_entry(const config::WindowEntry& entry);
 
 }  // namespace tarnwick::shell
