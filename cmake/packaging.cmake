@@ -93,11 +93,18 @@ elseif(WIN32)
     # (tarnwick.exe.debug beside the built program) and the copy links to it. Then it is stamped
     # and, last (a signature covers every byte), signed.
     set(staged_exe ${TARNWICK_INSTALLER_STAGE}/tarnwick.exe)
+    # A release build keeps the symbols beside the program when it links (src/CMakeLists.txt)
+    # and is stripped already; reading them again from it would overwrite them with nothing.
+    set(keep_debug_step)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+      set(keep_debug_step COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:tarnwick>
+                          $<TARGET_FILE:tarnwick>.debug)
+    endif()
     add_custom_command(
       OUTPUT ${TARNWICK_INSTALLER}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARNWICK_INSTALLER_STAGE}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TARNWICK_INSTALLER_STAGE}
-      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:tarnwick> $<TARGET_FILE:tarnwick>.debug
+      ${keep_debug_step}
       COMMAND ${CMAKE_STRIP} --strip-all -o ${staged_exe} $<TARGET_FILE:tarnwick>
       COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:tarnwick>.debug ${staged_exe}
       COMMAND ${CMAKE_COMMAND} -E copy ${TARNWICK_WEBVIEW2_LOADER} ${TARNWICK_INSTALLER_STAGE}/WebView2Loader.dll

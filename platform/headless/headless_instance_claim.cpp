@@ -1,14 +1,16 @@
 #include "platform/headless/headless_instance_claim.h"
 
 #include <mutex>
-#include <vector>
+#include <utility>
+
+#include "shell/instance_request_inbox.h"
 
 namespace tarnwick::headless {
 namespace {
 
 class HeadlessInstanceClaim;
 
-std::mutex g_mutex;  // guards g_holder and the holder's receiver and pending requests
+std::mutex g_mutex;  // guards g_holder
 HeadlessInstanceClaim* g_holder = nullptr;
 
 // Any thread; its state is guarded by g_mutex.
@@ -20,43 +22,23 @@ class HeadlessInstanceClaim : public shell::InstanceClaim {
   }
 
   Result<void> receive(std::function<void(shell::InstanceRequest)> receiver) override {
-    std::vector<shell::InstanceRequest> pending;
-    {
-      std::lock_guard lock(g_mutex);
-      if (m_receiver)
-        return fail("the claim already has a receiver");
-      m_receiver = receiver;
-      pending.swap(m_pending);
-    }
-    for (shell::InstanceRequest request : pending)
-      receiver(request);
-    return success();
+    return m_inbox.receive(std::move(receiver));
   }
 
-  // Called with g_mutex held; returns the receiver to call after letting go of it.
-  std::function<void(shell::InstanceRequest)> take(shell::InstanceRequest request) {
-    if (!m_receiver)
-      m_pending.push_back(request);
-    return m_receiver;
-  }
+  shell::InstanceRequestInbox& inbox() { return m_inbox; }
 
  private:
-  std::function<void(shell::InstanceRequest)> m_receiver;
-  std::vector<shell::InstanceRequest> m_pending;
+  shell::InstanceRequestInbox m_inbox;
 };
 
 }  // namespace
 
 bool send_instance_request(shell::InstanceRequest request) {
-  std::function<void(shell::InstanceRequest)> receiver;
-  {
-    std::lock_guard lock(g_mutex);
-    if (g_holder == nullptr)
-      return false;
-    receiver = g_holder->take(request);
-  }
-  if (receiver)
-    receiver(request);
+  // The holder stays while g_mutex is held; its receiver must not start or end a claim.
+  std::lock_guard lock(g_mutex);
+  if (g_holder == nullptr)
+    return false;
+  g_holder->inbox().deliver(request);
   return true;
 }
 

@@ -194,30 +194,7 @@ PosixInstanceClaim::~PosixInstanceClaim() {
 }
 
 Result<void> PosixInstanceClaim::receive(std::function<void(shell::InstanceRequest)> receiver) {
-  std::vector<shell::InstanceRequest> pending;
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_receiver)
-      return fail("the claim already has a receiver");
-    m_receiver = receiver;
-    pending.swap(m_pending);
-  }
-  for (shell::InstanceRequest request : pending)
-    receiver(request);
-  return success();
-}
-
-void PosixInstanceClaim::deliver(shell::InstanceRequest request) {
-  std::function<void(shell::InstanceRequest)> receiver;
-  {
-    std::lock_guard lock(m_mutex);
-    if (!m_receiver) {
-      m_pending.push_back(request);
-      return;
-    }
-    receiver = m_receiver;
-  }
-  receiver(request);
+  return m_inbox.receive(std::move(receiver));
 }
 
 void PosixInstanceClaim::serve() {
@@ -236,7 +213,8 @@ void PosixInstanceClaim::serve() {
     const auto line = read_line(fd, kReadMilliseconds);
     if (line == "show" || line == "quit") {
       write_all(fd, "ok\n");
-      deliver(*line == "quit" ? shell::InstanceRequest::kQuit : shell::InstanceRequest::kShowMain);
+      m_inbox.deliver(*line == "quit" ? shell::InstanceRequest::kQuit
+                                      : shell::InstanceRequest::kShowMain);
     }
     ::close(fd);
   }

@@ -8,12 +8,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "base/result.h"
+#include "shell/instance_request_inbox.h"
 #include "shell/platform.h"
 
 namespace tarnwick::posix {
@@ -42,16 +41,13 @@ class PosixInstanceClaim : public shell::InstanceClaim {
   PosixInstanceClaim(int lock_fd, int listen_fd, int wake_read, int wake_write,
                      std::string socket_path);
   void serve();
-  void deliver(shell::InstanceRequest request);
 
   int m_lock_fd;
   int m_listen_fd;
   int m_wake_read;
   int m_wake_write;
   std::string m_socket_path;
-  std::mutex m_mutex;  // guards m_receiver and m_pending
-  std::function<void(shell::InstanceRequest)> m_receiver;
-  std::vector<shell::InstanceRequest> m_pending;
+  shell::InstanceRequestInbox m_inbox;
   std::thread m_thread;
 };
 

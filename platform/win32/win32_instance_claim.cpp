@@ -7,10 +7,10 @@
 #include <windows.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "shell/instance_request_inbox.h"
 #include "shell/platform.h"
 
 namespace tarnwick::shell {
@@ -54,38 +54,23 @@ class Win32InstanceClaim : public InstanceClaim {
   }
 
   Result<void> receive(std::function<void(InstanceRequest)> receiver) override {
-    if (m_receiver)
-      return fail("the claim already has a receiver");
-    m_receiver = std::move(receiver);
-    std::vector<InstanceRequest> pending;
-    pending.swap(m_pending);
-    for (InstanceRequest request : pending)
-      m_receiver(request);
-    return success();
+    return m_inbox.receive(std::move(receiver));
   }
 
  private:
-  void deliver(InstanceRequest request) {
-    if (m_receiver) {
-      m_receiver(request);
-    } else {
-      m_pending.push_back(request);
-    }
-  }
-
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) {
     auto* self = reinterpret_cast<Win32InstanceClaim*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr && message == WM_COPYDATA) {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
       if (data != nullptr && data->dwData == kShowMainData) {
-        self->deliver(InstanceRequest::kShowMain);
+        self->m_inbox.deliver(InstanceRequest::kShowMain);
         return TRUE;
       }
       return FALSE;
     }
     if (self != nullptr && message == WM_CLOSE) {
-      self->deliver(InstanceRequest::kQuit);
+      self->m_inbox.deliver(InstanceRequest::kQuit);
       return 0;  // the window stays until the program ends
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -93,8 +78,7 @@ class Win32InstanceClaim : public InstanceClaim {
 
   HANDLE m_mutex;
   HWND m_window = nullptr;
-  std::function<void(InstanceRequest)> m_receiver;
-  std::vector<InstanceRequest> m_pending;
+  InstanceRequestInbox m_inbox;
 };
 
 Result<void> ask_running_copy() {
