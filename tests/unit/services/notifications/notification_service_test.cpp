@@ -305,26 +305,35 @@ TEST_P(NotificationQueueBoundTest, PastTheBoundTheCallIsRefusedAndNothingAccepte
   }
   wait_for_answers(answers);
   ASSERT_TRUE(first && first->ok);
+  // Four fit behind the toast in hand. Places are taken in the order of the calls, but the
+  // options are read on workers, so by memory any four of the six may be the ones that fit.
+  std::vector<std::string> accepted = {"0"};
+  std::size_t refused = 0;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     SCOPED_TRACE(i + 1);
     ASSERT_TRUE(answers[i].has_value());
-    if (i < 4) {
-      EXPECT_TRUE(answers[i]->ok) << answers[i]->value;
+    if (answers[i]->ok) {
       EXPECT_EQ(answers[i]->value, nullptr);
+      accepted.push_back(std::to_string(i + 1));
     } else {
-      EXPECT_FALSE(answers[i]->ok);
       EXPECT_EQ(answers[i]->value, "too many notifications are waiting to be shown");
+      ++refused;
     }
+  }
+  EXPECT_EQ(refused, 2u);
+  if (GetParam() == BoundKind::kCount) {
+    EXPECT_EQ(accepted, numbered(5));
   }
   m_platform.recorded_notifier().release();
   wait_for_deliveries();
-  EXPECT_EQ(shown_titles(), numbered(5));
+  EXPECT_EQ(shown_titles(), accepted);
 
   // The line has room again once the system took the toasts.
   EXPECT_TRUE(
-      call("plugin:notification|notify", {{"options", {{"title", "5"}, {"body", body}}}}).ok);
+      call("plugin:notification|notify", {{"options", {{"title", "again"}, {"body", body}}}}).ok);
   wait_for_deliveries();
-  EXPECT_EQ(shown_titles(), numbered(6));
+  accepted.push_back("again");
+  EXPECT_EQ(shown_titles(), accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, NotificationQueueBoundTest,
