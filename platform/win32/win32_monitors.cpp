@@ -1,7 +1,7 @@
 #include "platform/win32/win32_monitors.h"
 
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_text.h"
 #include "platform/win32/window_style.h"
 
 namespace tarnwick::win32 {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/win32/missing_runtime_text.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 namespace {
