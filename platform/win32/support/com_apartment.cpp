@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include "platform/win32/support/system_function.h"
+
 namespace tarnwick::win32 {
 namespace {
 
@@ -17,13 +19,9 @@ constexpr int kRoInitMultithreaded = 1;
 const RuntimeFunctions& runtime_functions() {
   static const RuntimeFunctions functions = [] {
     RuntimeFunctions found;
-    HMODULE module = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr)
-      return found;
-    found.initialize = reinterpret_cast<decltype(found.initialize)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "RoInitialize")));
-    found.uninitialize = reinterpret_cast<decltype(found.uninitialize)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "RoUninitialize")));
+    found.initialize = system_function<decltype(found.initialize)>(L"combase.dll", "RoInitialize");
+    found.uninitialize =
+        system_function<decltype(found.uninitialize)>(L"combase.dll", "RoUninitialize");
     if (found.initialize == nullptr || found.uninitialize == nullptr)
       return RuntimeFunctions{};
     return found;

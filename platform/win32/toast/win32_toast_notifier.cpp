@@ -6,6 +6,7 @@
 
 #include "platform/win32/support/com_ref.h"
 #include "platform/win32/support/error_text.h"
+#include "platform/win32/support/system_function.h"
 #include "platform/win32/support/wide_text.h"
 #include "platform/win32/toast/winrt_toast_interfaces.h"
 
@@ -26,20 +27,17 @@ struct Combase {
 };
 
 template <typename Function>
-void look_up(HMODULE module, const char* name, Function& into) {
-  into = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+void look_up(const char* name, Function& into) {
+  into = system_function<Function>(L"combase.dll", name);
 }
 
 const Combase& combase() {
   static const Combase functions = [] {
     Combase found;
-    HMODULE module = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr)
-      return found;
-    look_up(module, "RoGetActivationFactory", found.get_activation_factory);
-    look_up(module, "RoActivateInstance", found.activate_instance);
-    look_up(module, "WindowsCreateString", found.create_string);
-    look_up(module, "WindowsDeleteString", found.delete_string);
+    look_up("RoGetActivationFactory", found.get_activation_factory);
+    look_up("RoActivateInstance", found.activate_instance);
+    look_up("WindowsCreateString", found.create_string);
+    look_up("WindowsDeleteString", found.delete_string);
     return found;
   }();
   return functions;
