@@ -6,6 +6,10 @@
 
 namespace tarnwick::win32 {
 
+HMONITOR primary_monitor_handle() {
+  return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
 std::optional<shell::MonitorInfo> monitor_info(HMONITOR monitor) {
   if (monitor == nullptr)
     return std::nullopt;

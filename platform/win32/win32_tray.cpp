@@ -14,6 +14,7 @@
 #include "platform/win32/support/wide_text.h"
 #include "platform/win32/tooltip_cut.h"
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_monitors.h"
 #include "platform/win32/window_class.h"
 
 namespace tarnwick::win32 {
@@ -40,7 +41,7 @@ Result<void> register_tray_window_class(WNDPROC procedure) {
 
 // The taskbar's scale: the primary monitor's, where the notification area is.
 UINT taskbar_dpi() {
-  return dpi_for_monitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  return dpi_for_monitor(primary_monitor_handle());
 }
 
 }  // namespace

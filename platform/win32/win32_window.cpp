@@ -38,11 +38,6 @@ Result<void> register_main_window_class() {
   return register_window_class(window_class, "cannot register the window class");
 }
 
-HMONITOR primary_monitor_handle() {
-  const POINT origin{0, 0};
-  return MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
-}
-
 }  // namespace
 
 Win32Window::Win32Window(const shell::WindowAttributes& attributes, shell::WindowDelegate& delegate)
