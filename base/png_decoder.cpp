@@ -1,5 +1,5 @@
 // decode_png through libpng, for the builds other than Windows (which decode with WIC, see
-// platform/win32/wic_png_decoder.cpp).
+// base/png_decoder_win.cpp).
 #include "base/png_decoder.h"
 
 #include <png.h>

@@ -2,7 +2,7 @@
 // interlacing. The caller decides how large an image it accepts: the size is read from the
 // header and offered to it before any pixel memory is taken. Any thread; no shared state.
 // decode_png comes from the platform: libpng (base/png_decoder.cpp) or, on Windows, the Windows
-// Imaging Component (platform/win32/wic_png_decoder.cpp).
+// Imaging Component (base/png_decoder_win.cpp).
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // system_error_text for the systems whose C library words the errors (Windows has its own, in
-// platform/win32/system_error_text.cpp).
+// base/system_error_text_win.cpp).
 #include "base/system_error_text.h"
 
 namespace tarnwick {

@@ -50,24 +50,13 @@ add_library(tarnwick_icu STATIC ${PROJECT_SOURCE_DIR}/platform/win32/system_icu.
 target_include_directories(tarnwick_icu PRIVATE ${PROJECT_SOURCE_DIR} ${TARNWICK_ICU_GENERATED_DIR})
 target_compile_definitions(tarnwick_icu PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                            _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-target_link_libraries(tarnwick_icu PRIVATE tarnwick_warnings)
+# The system's words for a failed load come from platform/win32/support, which needs nothing else.
+target_link_libraries(tarnwick_icu PRIVATE tarnwick_win32_support tarnwick_warnings)
 target_include_directories(tarnwick_icu SYSTEM INTERFACE ${TARNWICK_SHIM_INCLUDE_DIR})
 # Unversioned names, and the headers' C API only.
 target_compile_definitions(tarnwick_icu INTERFACE U_DISABLE_RENAMING=1 U_SHOW_CPLUSPLUS_API=0)
 add_library(ICU::uc ALIAS tarnwick_icu)
 add_library(ICU::i18n ALIAS tarnwick_icu)
-
-# --- the core's Windows halves -----------------------------------------------------------------
-# Two functions the core declares need the OS: decode_png (the Windows Imaging Component, in place
-# of libpng) and system_error_text (FormatMessageW). Their Windows files live with the backend in
-# platform/win32/ and are linked into the core as PNG::PNG; the portable files they replace are
-# left out of the core (see TARNWICK_CORE_WINDOWS_REPLACED).
-add_library(tarnwick_core_win32 STATIC ${PROJECT_SOURCE_DIR}/platform/win32/wic_png_decoder.cpp
-                                       ${PROJECT_SOURCE_DIR}/platform/win32/system_error_text.cpp)
-target_include_directories(tarnwick_core_win32 PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarnwick_core_win32 PUBLIC windowscodecs ole32 PRIVATE tarnwick_warnings)
-add_library(PNG::PNG ALIAS tarnwick_core_win32)
-set(TARNWICK_CORE_WINDOWS_REPLACED "/base/(png_decoder|system_error_text)\\.cpp$")
 
 # --- WebView2 SDK from NuGet -------------------------------------------------------------------
 # Restored by scripts/install-deps (cmake/windows/nuget-packages.csproj, which pins the version)

@@ -4,6 +4,10 @@
 
 namespace tarnwick::win32 {
 
+ApartmentThread::ApartmentThread(ApartmentKind kind)
+    : ApartmentThread(
+          Apartment{[kind] { return enter_apartment(kind); }, [kind] { leave_apartment(kind); }}) {}
+
 ApartmentThread::ApartmentThread(Apartment apartment)
     : m_apartment(std::move(apartment)),
       m_wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)),

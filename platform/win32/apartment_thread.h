@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/win32/support/com_apartment.h"
+
 namespace tarnwick::win32 {
 
 // Any thread may call run(); the destructor must not run on the thread itself.
@@ -25,6 +27,8 @@ class ApartmentThread {
     std::function<void()> leave;
   };
 
+  // Enters and leaves an apartment of `kind` (com_apartment.h).
+  explicit ApartmentThread(ApartmentKind kind);
   explicit ApartmentThread(Apartment apartment);
   // Runs the tasks handed over before, then leaves the apartment and ends the thread.
   ~ApartmentThread();

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/system_function.h"
+#include "platform/win32/support/wide_text.h"
 #include "shell/stack_thread.h"
 
 namespace tarnwick::shell {
@@ -19,9 +21,8 @@ using SetDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
 
 DWORD WINAPI thread_main(LPVOID parameter) {
   auto* start = static_cast<ThreadStart*>(parameter);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  if (auto describe = reinterpret_cast<SetDescriptionFunction>(
-          reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))) {
+  if (auto describe =
+          win32::system_function<SetDescriptionFunction>(L"kernel32.dll", "SetThreadDescription")) {
     describe(GetCurrentThread(), start->name.c_str());
   }
   start->body();

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/win32/support/error_text.h"
+
 // One pointer per ICU function, and the function itself as a jump through it: the callers link
 // against these names as they would against icu.dll's import library.
 extern "C" {
@@ -38,44 +40,20 @@ constexpr FunctionSlot kFunctionSlots[] = {
 #undef TARNWICK_ICU_FUNCTION
 };
 
-// "<the system's message> (os error <code>)"; self-contained: this file is linked below the
-// backend, with the core.
-std::string error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length > 0) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr,
-                        nullptr);
-  }
-  if (buffer != nullptr)
-    LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  if (!text.empty())
-    text += ' ';
-  return text + "(os error " + std::to_string(code) + ")";
-}
-
 Result<void> load_once() {
   const std::string need = std::string(kSystemIcuRequirement) + ": ";
   // The system folder only: a file of that name beside the program or in the working folder is
   // never loaded in its place.
   HMODULE icu = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (icu == nullptr) {
-    return fail(need + "the system's ICU library (icu.dll) could not be loaded: " +
-                error_text(GetLastError()));
+    return fail(need +
+                "the system's ICU library (icu.dll) could not be loaded: " + last_error_text());
   }
   for (const FunctionSlot& slot : kFunctionSlots) {
     FARPROC function = GetProcAddress(icu, slot.name);
     if (function == nullptr) {
       return fail(need + "the system's ICU library (icu.dll) has no function " + slot.name + ": " +
-                  error_text(GetLastError()));
+                  last_error_text());
     }
     *slot.pointer = reinterpret_cast<void*>(function);
   }

@@ -13,71 +13,64 @@ shell::TrayEvent event_of(shell::TrayEvent::Kind kind, shell::MouseButton button
   return event;
 }
 
+using Kind = shell::TrayEvent::Kind;
+using shell::ButtonState;
+using shell::MouseButton;
+
+// What each mouse message of the icon reports.
+struct MouseMessage {
+  std::uint32_t message;
+  Kind kind;
+  MouseButton button;
+  ButtonState state;
+};
+
+constexpr MouseMessage kMouseMessages[] = {
+    {kLeftButtonDown, Kind::kClick, MouseButton::kLeft, ButtonState::kDown},
+    {kLeftButtonUp, Kind::kClick, MouseButton::kLeft, ButtonState::kUp},
+    {kLeftButtonDoubleClick, Kind::kDoubleClick, MouseButton::kLeft, ButtonState::kDown},
+    {kRightButtonDown, Kind::kClick, MouseButton::kRight, ButtonState::kDown},
+    {kRightButtonUp, Kind::kClick, MouseButton::kRight, ButtonState::kUp},
+    {kRightButtonDoubleClick, Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown},
+    {kMiddleButtonDown, Kind::kClick, MouseButton::kMiddle, ButtonState::kDown},
+    {kMiddleButtonUp, Kind::kClick, MouseButton::kMiddle, ButtonState::kUp},
+    {kMiddleButtonDoubleClick, Kind::kDoubleClick, MouseButton::kMiddle, ButtonState::kDown},
+};
+
 }  // namespace
 
 TrayMouseAction translate_tray_mouse(std::uint32_t message, std::uint32_t previous,
                                      shell::PhysicalPoint pointer, shell::PhysicalPoint anchor,
                                      bool menu_on_left_click, bool menu_on_right_click) {
-  using Kind = shell::TrayEvent::Kind;
-  using shell::ButtonState;
-  using shell::MouseButton;
   TrayMouseAction action;
-  auto mouse = [&](Kind kind, MouseButton button, ButtonState state) {
-    action.events.push_back(event_of(kind, button, state, pointer));
-  };
   auto keyboard_click = [&](MouseButton button, bool opens_menu) {
     action.events.push_back(event_of(Kind::kClick, button, ButtonState::kDown, anchor));
     action.events.push_back(event_of(Kind::kClick, button, ButtonState::kUp, anchor));
     action.open_menu = opens_menu;
     action.at_anchor = true;
   };
-  switch (message) {
-    case kLeftButtonDown:
-      mouse(Kind::kClick, MouseButton::kLeft, ButtonState::kDown);
-      break;
-    case kLeftButtonUp:
-      mouse(Kind::kClick, MouseButton::kLeft, ButtonState::kUp);
+  for (const MouseMessage& known : kMouseMessages) {
+    if (known.message != message)
+      continue;
+    action.events.push_back(event_of(known.kind, known.button, known.state, pointer));
+    if (message == kLeftButtonUp)
       action.open_menu = menu_on_left_click;
-      break;
-    case kLeftButtonDoubleClick:
-      mouse(Kind::kDoubleClick, MouseButton::kLeft, ButtonState::kDown);
-      break;
-    case kRightButtonDown:
-      mouse(Kind::kClick, MouseButton::kRight, ButtonState::kDown);
-      break;
-    case kRightButtonUp:
-      mouse(Kind::kClick, MouseButton::kRight, ButtonState::kUp);
+    else if (message == kRightButtonUp)
       action.open_menu = menu_on_right_click;
-      break;
-    case kRightButtonDoubleClick:
-      mouse(Kind::kDoubleClick, MouseButton::kRight, ButtonState::kDown);
-      break;
-    case kMiddleButtonDown:
-      mouse(Kind::kClick, MouseButton::kMiddle, ButtonState::kDown);
-      break;
-    case kMiddleButtonUp:
-      mouse(Kind::kClick, MouseButton::kMiddle, ButtonState::kUp);
-      break;
-    case kMiddleButtonDoubleClick:
-      mouse(Kind::kDoubleClick, MouseButton::kMiddle, ButtonState::kDown);
-      break;
-    case kKeySelect:
-      keyboard_click(MouseButton::kLeft, menu_on_left_click);
-      break;
-    case kContextMenu:
-      // After a right click it only repeats what the click did.
-      if (previous != kRightButtonUp)
-        keyboard_click(MouseButton::kRight, menu_on_right_click);
-      break;
-    default:
-      break;  // a move, or the select that follows a left click
+    return action;
   }
+  if (message == kKeySelect)
+    keyboard_click(MouseButton::kLeft, menu_on_left_click);
+  // After a right click a context menu only repeats what the click did.
+  if (message == kContextMenu && previous != kRightButtonUp)
+    keyboard_click(MouseButton::kRight, menu_on_right_click);
+  // Anything else is a move, or the select that follows a left click.
   return action;
 }
 
 shell::TrayEvent TrayPointerTracker::moved(shell::PhysicalPoint position) {
   shell::TrayEvent event;
-  event.kind = m_inside ? shell::TrayEvent::Kind::kMove : shell::TrayEvent::Kind::kEnter;
+  event.kind = m_inside ? Kind::kMove : Kind::kEnter;
   event.position = position;
   m_inside = true;
   return event;
@@ -89,7 +82,7 @@ std::optional<shell::TrayEvent> TrayPointerTracker::polled(shell::PhysicalPoint 
     return std::nullopt;
   m_inside = false;
   shell::TrayEvent event;
-  event.kind = shell::TrayEvent::Kind::kLeave;
+  event.kind = Kind::kLeave;
   event.position = position;
   return event;
 }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 namespace {

@@ -3,20 +3,11 @@
 #include <cstdint>
 
 #include "platform/win32/dpi_awareness.h"
+#include "platform/win32/support/system_function.h"
 #include "platform/win32/window_style.h"
 
 namespace tarnwick::win32 {
 namespace {
-
-template <typename Function>
-Function find_function(const wchar_t* library, const char* name) {
-  HMODULE module = GetModuleHandleW(library);
-  if (module == nullptr)
-    module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr)
-    return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 using SetContextFunction = BOOL(WINAPI*)(HANDLE);
 using SetAwarenessFunction = HRESULT(WINAPI*)(int);
@@ -31,31 +22,31 @@ using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
 void apply_process_dpi_awareness() {
   DpiAwarenessFunctions functions;
   if (auto set_context =
-          find_function<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+          system_function<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     functions.set_process_dpi_awareness_context = [set_context](std::intptr_t context) {
       return set_context(reinterpret_cast<HANDLE>(context)) != FALSE;
     };
   }
   if (auto set_awareness =
-          find_function<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness")) {
+          system_function<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness")) {
     functions.set_process_dpi_awareness = [set_awareness](int awareness) {
       return SUCCEEDED(set_awareness(awareness));
     };
   }
-  if (auto set_aware = find_function<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware")) {
+  if (auto set_aware = system_function<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware")) {
     functions.set_process_dpi_aware = [set_aware] { return set_aware() != FALSE; };
   }
   apply_dpi_awareness(functions);
 }
 
 UINT dpi_for_window(HWND window) {
-  static const auto get = find_function<DpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  static const auto get = system_function<DpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   const UINT dpi = get != nullptr ? get(window) : 0;
   return dpi != 0 ? dpi : kBaseDpi;
 }
 
 UINT dpi_for_monitor(HMONITOR monitor) {
-  static const auto get = find_function<DpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+  static const auto get = system_function<DpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0;
   UINT y = 0;
   // MDT_EFFECTIVE_DPI = 0.
@@ -66,7 +57,7 @@ UINT dpi_for_monitor(HMONITOR monitor) {
 
 bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex_style, UINT dpi) {
   static const auto adjust =
-      find_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+      system_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (adjust != nullptr)
     return adjust(&rect, style, has_menu ? TRUE : FALSE, ex_style, dpi) != 0;
   return AdjustWindowRectEx(&rect, style, has_menu ? TRUE : FALSE, ex_style) != 0;
@@ -74,7 +65,7 @@ bool adjust_window_rect_for_dpi(RECT& rect, DWORD style, bool has_menu, DWORD ex
 
 std::uint32_t small_icon_side(UINT dpi) {
   static const auto metric =
-      find_function<MetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+      system_function<MetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
   int side = metric != nullptr ? metric(SM_CXSMICON, dpi) : 0;
   if (side <= 0)
     side = MulDiv(GetSystemMetrics(SM_CXSMICON), static_cast<int>(dpi), static_cast<int>(kBaseDpi));

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/window_class.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -33,21 +33,11 @@ Win32EventLoop::~Win32EventLoop() {
 }
 
 Result<void> Win32EventLoop::initialise() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &Win32EventLoop::window_procedure;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return fail("cannot register the event loop's window class: " + last_error_text());
-  }
-  m_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                             nullptr);
-  if (m_window == nullptr) {
-    return fail("cannot create the event loop's window: " + last_error_text());
-  }
-  SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  auto window = create_message_window(kWindowClass, &Win32EventLoop::window_procedure, this,
+                                      "the event loop's window");
+  if (!window)
+    return window.take_error();
+  m_window = *window;
   return success();
 }
 

@@ -6,7 +6,7 @@
 
 #include "base/png_decoder.h"
 #include "platform/win32/icon_images.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/error_text.h"
 
 namespace tarnwick::win32 {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/window_class.h"
 #include "shell/instance_request_inbox.h"
 #include "shell/platform.h"
 
@@ -22,8 +24,9 @@ constexpr ULONG_PTR kShowMainData = 0x54570001;
 // How long a later start waits for the running copy to make its window and to answer.
 constexpr DWORD kWaitForRunningCopyMilliseconds = 10'000;
 
+// "<what>: <the system's text for the last error>".
 std::string error_text(const char* what) {
-  return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+  return std::string(what) + ": " + win32::last_error_text();
 }
 
 // Main thread only (its window procedure runs there).
@@ -37,19 +40,11 @@ class Win32InstanceClaim : public InstanceClaim {
   }
 
   Result<void> make_window() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = &Win32InstanceClaim::window_procedure;
-    window_class.hInstance = instance;
-    window_class.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      return fail(error_text("cannot register the instance window's class"));
-    m_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                               nullptr);
-    if (m_window == nullptr)
-      return fail(error_text("cannot make the instance window"));
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    auto window = win32::create_message_window(kWindowClass, &Win32InstanceClaim::window_procedure,
+                                               this, "the instance window");
+    if (!window)
+      return window.take_error();
+    m_window = *window;
     return success();
   }
 

@@ -3,14 +3,14 @@
 // <windows.h> comes first: the other system headers build on it.
 // clang-format off
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 // clang-format on
 
 #include <string>
 
 #include "platform/win32/command_line_quoting.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 
@@ -40,18 +40,14 @@ Result<void> open_in_this_apartment(std::string_view target,
     const auto instance_code = reinterpret_cast<INT_PTR>(info.hInstApp);
     if (code == ERROR_SUCCESS && instance_code > 0 && instance_code <= 32)
       code = static_cast<DWORD>(instance_code);
-    return fail(system_error_text(code));
+    return fail(win32_error_text(code));
   }
   return success();
 }
 
 }  // namespace
 
-Win32Launcher::Win32Launcher()
-    : m_thread({[] {
-                  return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-                },
-                [] { CoUninitialize(); }}) {}
+Win32Launcher::Win32Launcher() : m_thread(ApartmentKind::kSingleThreaded) {}
 
 Result<void> Win32Launcher::open(std::string_view target, std::optional<std::string_view> program) {
   Result<void> outcome = fail("the link was not handed to the shell");

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 

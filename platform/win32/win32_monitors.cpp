@@ -1,10 +1,14 @@
 #include "platform/win32/win32_monitors.h"
 
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_text.h"
 #include "platform/win32/window_style.h"
 
 namespace tarnwick::win32 {
+
+HMONITOR primary_monitor_handle() {
+  return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
 
 std::optional<shell::MonitorInfo> monitor_info(HMONITOR monitor) {
   if (monitor == nullptr)

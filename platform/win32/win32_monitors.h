@@ -10,6 +10,8 @@
 
 namespace tarnwick::win32 {
 
+// The primary display: the one at the origin, where the taskbar's notification area is.
+HMONITOR primary_monitor_handle();
 std::optional<shell::MonitorInfo> monitor_info(HMONITOR monitor);
 std::vector<shell::MonitorInfo> all_monitors();
 

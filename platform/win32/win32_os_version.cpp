@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/support/system_function.h"
+
 namespace tarnwick::win32 {
 namespace {
 
@@ -10,11 +12,7 @@ using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
 
 OsVersion read_os_version() {
   OsVersion version;
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr)
-    return version;
-  auto get_version = reinterpret_cast<RtlGetVersionFunction>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  auto get_version = system_function<RtlGetVersionFunction>(L"ntdll.dll", "RtlGetVersion");
   if (get_version == nullptr)
     return version;
   OSVERSIONINFOW info{};

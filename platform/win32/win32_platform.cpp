@@ -3,12 +3,11 @@
 #include <cstdlib>
 
 #include "platform/win32/missing_runtime_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/webview2/webview2_webview.h"
 #include "platform/win32/webview2_arguments.h"
-#include "platform/win32/win32_com.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_task_dialog.h"
-#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_tray.h"
 #include "platform/win32/win32_window.h"
 

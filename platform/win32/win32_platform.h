@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/win32/support/com_apartment.h"
 #include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/webview2/environments.h"
 #include "platform/win32/webview2_loader.h"
-#include "platform/win32/win32_com.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_system_info.h"
@@ -51,7 +51,7 @@ class Win32Platform : public shell::Platform {
   Win32Platform() = default;
 
   // First: the main thread's apartment is left after everything below has gone.
-  ComApartmentScope m_com;
+  ApartmentScope m_com{ApartmentKind::kSingleThreaded};
   Win32EventLoop m_loop;
   Win32ToastNotifier m_notifier;
   Win32Launcher m_launcher;

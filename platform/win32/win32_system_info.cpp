@@ -9,8 +9,9 @@
 
 #include <string>
 
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/win32_os_version.h"
-#include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
 namespace {

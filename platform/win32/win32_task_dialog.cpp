@@ -11,7 +11,8 @@
 #include <string>
 
 #include "platform/win32/missing_runtime_text.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/system_function.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -26,11 +27,7 @@ TaskDialogIndirectFunction task_dialog_indirect() {
   // The system folder only: a comctl32.dll beside the program or in the working folder is never
   // loaded in its place. The manifest's common controls 6 still applies: the activation context
   // is consulted before any folder.
-  HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (comctl == nullptr)
-    return nullptr;
-  return reinterpret_cast<TaskDialogIndirectFunction>(
-      reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+  return system_function<TaskDialogIndirectFunction>(L"comctl32.dll", "TaskDialogIndirect");
 }
 
 HRESULT CALLBACK open_clicked_link(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {

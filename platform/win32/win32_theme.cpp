@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "platform/win32/support/system_function.h"
 #include "platform/win32/win32_os_version.h"
 
 namespace tarnwick::win32 {
@@ -16,11 +17,7 @@ ShouldAppsUseDarkModeFunction should_apps_use_dark_mode() {
   static const ShouldAppsUseDarkModeFunction function = [] {
     if (os_version().build < kFirstDwmDarkFrameBuild)
       return ShouldAppsUseDarkModeFunction{};
-    HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (uxtheme == nullptr)
-      return ShouldAppsUseDarkModeFunction{};
-    return reinterpret_cast<ShouldAppsUseDarkModeFunction>(
-        reinterpret_cast<void*>(GetProcAddress(uxtheme, MAKEINTRESOURCEA(132))));
+    return system_function<ShouldAppsUseDarkModeFunction>(L"uxtheme.dll", MAKEINTRESOURCEA(132));
   }();
   return function;
 }

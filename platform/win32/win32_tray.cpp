@@ -10,9 +10,12 @@
 
 #include "config/default_icon.h"
 #include "platform/win32/icon_images.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/tooltip_cut.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_monitors.h"
+#include "platform/win32/window_class.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -27,25 +30,18 @@ UINT taskbar_created_message() {
   return message;
 }
 
-Result<void> register_window_class(WNDPROC procedure) {
-  static bool registered = false;
-  if (registered)
-    return success();
+Result<void> register_tray_window_class(WNDPROC procedure) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return fail("cannot register the tray window class: " + last_error_text());
-  }
-  registered = true;
-  return success();
+  return register_window_class(window_class, "cannot register the tray window class");
 }
 
 // The taskbar's scale: the primary monitor's, where the notification area is.
 UINT taskbar_dpi() {
-  return dpi_for_monitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  return dpi_for_monitor(primary_monitor_handle());
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ Win32Tray::~Win32Tray() {
 
 Result<std::unique_ptr<Win32Tray>> Win32Tray::create(const shell::TrayAttributes& attributes,
                                                      shell::TrayDelegate& delegate) {
-  auto registered = register_window_class(&Win32Tray::window_procedure);
+  auto registered = register_tray_window_class(&Win32Tray::window_procedure);
   if (!registered)
     return registered.take_error();
   std::unique_ptr<Win32Tray> tray(new Win32Tray(attributes, delegate));

@@ -4,11 +4,13 @@
 
 #include <utility>
 
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_monitors.h"
-#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_theme.h"
+#include "platform/win32/window_class.h"
 #include "platform/win32/window_style.h"
 
 namespace tarnwick::win32 {
@@ -24,10 +26,7 @@ constexpr wchar_t kWindowClass[] = L"TarnwickWindow";
 constexpr UINT kOpenPopupMessage = WM_APP + 10;  // opens the popup menu waiting in m_popup
 constexpr const char* kGoneText = "the window is destroyed";
 
-Result<void> register_window_class() {
-  static bool registered = false;
-  if (registered)
-    return success();
+Result<void> register_main_window_class() {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -36,16 +35,7 @@ Result<void> register_window_class() {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return fail("cannot register the window class: " + last_error_text());
-  }
-  registered = true;
-  return success();
-}
-
-HMONITOR primary_monitor_handle() {
-  const POINT origin{0, 0};
-  return MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+  return register_window_class(window_class, "cannot register the window class");
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ Win32Window::~Win32Window() {
 
 Result<std::unique_ptr<Win32Window>> Win32Window::create(const shell::WindowAttributes& attributes,
                                                          shell::WindowDelegate& delegate) {
-  auto registered = register_window_class();
+  auto registered = register_main_window_class();
   if (!registered)
     return registered.take_error();
   std::unique_ptr<Win32Window> window(new Win32Window(attributes, delegate));

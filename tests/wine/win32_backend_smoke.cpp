@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "bridge/page_api.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/win32_text.h"
 #include "shell/app_handle.h"
 #include "shell/application.h"
 #include "shell/builder.h"

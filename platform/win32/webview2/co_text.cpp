@@ -2,7 +2,7 @@
 
 #include <objbase.h>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/support/wide_text.h"
 
 namespace tarnwick::win32 {
 
@@ -12,10 +12,6 @@ std::string take_co_text(LPWSTR text) {
   std::string utf8 = to_utf8(text);
   CoTaskMemFree(text);
   return utf8;
-}
-
-std::string hresult_text(HRESULT result) {
-  return system_error_text(static_cast<DWORD>(result));
 }
 
 }  // namespace tarnwick::win32

@@ -1,5 +1,4 @@
-// Strings WebView2 hands out (allocated with CoTaskMemAlloc) taken into UTF-8, and the text of a
-// failed call's HRESULT. Any thread.
+// Strings WebView2 hands out (allocated with CoTaskMemAlloc) taken into UTF-8. Any thread.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +9,5 @@ namespace tarnwick::win32 {
 
 // The text as UTF-8; frees it. Null gives "".
 std::string take_co_text(LPWSTR text);
-
-// "<the system's text> (os error <code>)" for a failed call's result.
-std::string hresult_text(HRESULT result);
 
 }  // namespace tarnwick::win32

@@ -33,29 +33,6 @@ EnvironmentOptions::EnvironmentOptions(std::wstring browser_arguments, std::wstr
       // The runtime version the SDK's headers describe (read from the SDK by the build).
       m_target_version(TARNWICK_WEBVIEW2_TARGET_VERSION) {}
 
-HRESULT STDMETHODCALLTYPE EnvironmentOptions::QueryInterface(REFIID id, void** object) {
-  if (object == nullptr)
-    return E_POINTER;
-  if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_ICoreWebView2EnvironmentOptions)) {
-    *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE EnvironmentOptions::AddRef() {
-  return ++m_references;
-}
-
-ULONG STDMETHODCALLTYPE EnvironmentOptions::Release() {
-  const ULONG left = --m_references;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
 HRESULT STDMETHODCALLTYPE EnvironmentOptions::get_AdditionalBrowserArguments(LPWSTR* value) {
   return copy_out(m_browser_arguments, value);
 }

@@ -7,20 +7,19 @@
 #include <WebView2.h>
 #include <windows.h>
 
-#include <atomic>
 #include <string>
+
+#include "platform/win32/support/com_object.h"
 
 namespace tarnwick::win32 {
 
 // Built on the main thread and read by the runtime; the reference count is atomic.
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final
+    : public ComObject<EnvironmentOptions, ICoreWebView2EnvironmentOptions,
+                       IID_ICoreWebView2EnvironmentOptions> {
  public:
   // A new object holding the one reference the caller owns.
   static EnvironmentOptions* create(std::wstring browser_arguments, std::wstring language);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override;
@@ -32,10 +31,12 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override;
 
  private:
+  friend class ComObject<EnvironmentOptions, ICoreWebView2EnvironmentOptions,
+                         IID_ICoreWebView2EnvironmentOptions>;
+
   EnvironmentOptions(std::wstring browser_arguments, std::wstring language);
   ~EnvironmentOptions() = default;
 
-  std::atomic<ULONG> m_references{1};
   std::wstring m_browser_arguments;
   std::wstring m_language;
   std::wstring m_target_version;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/webview2/com_ref.h"
+#include "platform/win32/support/com_ref.h"
 
 namespace tarnwick::win32 {
 

@@ -2,9 +2,10 @@
 
 #include <shlwapi.h>
 
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/webview2/co_text.h"
 #include "platform/win32/webview2_requests.h"
-#include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
 namespace {

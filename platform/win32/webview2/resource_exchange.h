@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "bridge/endpoint.h"
-#include "platform/win32/webview2/com_ref.h"
+#include "platform/win32/support/com_ref.h"
 
 namespace tarnwick::win32 {
 

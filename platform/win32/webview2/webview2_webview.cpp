@@ -3,13 +3,14 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/top_frame_guard.h"
 #include "platform/win32/webview2/co_text.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/resource_exchange.h"
 #include "platform/win32/webview2_events.h"
 #include "platform/win32/webview2_requests.h"
-#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 
 namespace tarnwick::win32 {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/webview2/com_ref.h"
+#include "platform/win32/support/com_ref.h"
 #include "platform/win32/webview2/environments.h"
 #include "platform/win32/window_content.h"
 #include "shell/platform.h"

@@ -12,22 +12,13 @@
 
 #include "platform/win32/toast/win32_toast_notifier.h"
 #include "platform/win32/win32_launcher.h"
+#include "unit/platform/win32/support/apartment_probe.h"
 
 namespace tarnwick::win32 {
 namespace {
 
-constexpr int kNoApartment = -1;
-
-int apartment_here() {
-  APTTYPE type{};
-  APTTYPEQUALIFIER qualifier{};
-  if (FAILED(CoGetApartmentType(&type, &qualifier)))
-    return kNoApartment;
-  // A thread without COM of its own in a process that has a multithreaded apartment.
-  if (type == APTTYPE_MTA && qualifier == APTTYPEQUALIFIER_IMPLICIT_MTA)
-    return kNoApartment;
-  return type == APTTYPE_MAINSTA ? APTTYPE_STA : type;
-}
+using probe::apartment_here;
+using probe::kNoApartment;
 
 ApartmentThread::Apartment com_apartment(DWORD model, std::atomic<DWORD>* left_on = nullptr) {
   return {[model] { return CoInitializeEx(nullptr, model); },

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/support/error_text.h"
 #include "platform/win32/toast/winrt_toast_interfaces.h"
 
 namespace tarnwick::win32 {
@@ -279,6 +280,8 @@ TEST_F(FakeRuntimeTest, AFailingStepEndsTheDelivery) {
     HRESULT FakeNotifier::*notifier_result;
   };
   const HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154);
+  // The HRESULT in the Windows pieces' one wording: the system's message, then its code.
+  ASSERT_TRUE(hresult_text(kClassNotRegistered).ends_with("(os error 2147746132)"));
   const Case cases[] = {
       {"activating XmlDocument", &FakeRuntime::activate_result, nullptr, nullptr, nullptr, nullptr},
       {"LoadXml", nullptr, &FakeXmlDocument::load_result, nullptr, nullptr, nullptr},
@@ -309,7 +312,8 @@ TEST_F(FakeRuntimeTest, AFailingStepEndsTheDelivery) {
 
     auto shown = notifier().show(alert_request());
     ASSERT_FALSE(shown);
-    EXPECT_EQ(shown.error(), "toast: " + std::string(c.step) + " failed (HRESULT 0x80040154)");
+    EXPECT_EQ(shown.error(),
+              "toast: " + std::string(c.step) + " failed: " + hresult_text(kClassNotRegistered));
     if (std::string(c.step) != "Show") {
       EXPECT_TRUE(runtime.manager.notifier.shown.empty());
     }
@@ -332,8 +336,9 @@ TEST(Win32ToastNotifierUnderWine, FailsWithoutTheToastClasses) {
   for (int i = 0; i < 2; ++i) {
     auto shown = notifier.show(alert_request());
     ASSERT_FALSE(shown);
-    EXPECT_EQ(shown.error().rfind("toast: activating XmlDocument failed (HRESULT 0x", 0), 0u)
+    EXPECT_EQ(shown.error().rfind("toast: activating XmlDocument failed: ", 0), 0u)
         << shown.error();
+    EXPECT_NE(shown.error().find("(os error "), std::string::npos) << shown.error();
   }
 }
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/webview2/com_ref.h"
+#include "platform/win32/support/com_ref.h"
 #include "unit/platform/win32/webview2/not_implemented.h"
 
 namespace tarnwick::win32::fake {

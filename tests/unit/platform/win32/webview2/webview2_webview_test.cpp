@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/support/wide_text.h"
 #include "platform/win32/top_frame_guard.h"
 #include "platform/win32/webview2_arguments.h"
-#include "platform/win32/win32_text.h"
 #include "unit/platform/win32/webview2/fake_webview2.h"
 
 namespace tarnwick::win32 {

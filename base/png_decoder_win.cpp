@@ -1,5 +1,6 @@
-// decode_png on Windows, through the Windows Imaging Component's PNG decoder. Any thread: COM is
-// set up for the calling thread when it is not already (and left as it was afterwards).
+// decode_png on Windows, through the Windows Imaging Component's PNG decoder (libpng's is
+// base/png_decoder.cpp). Any thread: COM is set up for the calling thread when it is not already
+// (and left as it was afterwards).
 // clang-format off
 #include <windows.h>
 #include <objbase.h>
@@ -10,76 +11,22 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "base/png_decoder.h"
+#include "platform/win32/support/com_apartment.h"
+#include "platform/win32/support/com_ref.h"
+#include "platform/win32/support/error_text.h"
 
 namespace tarnwick {
 namespace {
 
-// Releases a COM interface however the decoding ends.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (m_pointer != nullptr)
-      m_pointer->Release();
-  }
-  Interface** out() { return &m_pointer; }
-  Interface* operator->() const { return m_pointer; }
-  Interface* get() const { return m_pointer; }
-
- private:
-  Interface* m_pointer = nullptr;
-};
-
-// Joins the calling thread to COM for one decoding when it has not joined yet.
-class ComScope {
- public:
-  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  ~ComScope() {
-    if (SUCCEEDED(m_result))
-      CoUninitialize();
-  }
-  // A thread already in a single-threaded apartment answers RPC_E_CHANGED_MODE: COM works there.
-  bool usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT m_result;
-};
-
-// The system's text for a failure code, or the code in hexadecimal when it has none.
-std::string describe(HRESULT result) {
-  char code[16];
-  std::snprintf(code, sizeof(code), "0x%08lX", static_cast<unsigned long>(result));
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string described;
-  if (length > 0) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                          nullptr, nullptr);
-    described.resize(static_cast<std::size_t>(bytes));
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), described.data(), bytes,
-                        nullptr, nullptr);
-    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' ||
-                                  described.back() == ' ' || described.back() == '.'))
-      described.pop_back();
-  }
-  LocalFree(text);
-  return described.empty() ? std::string("error ") + code : described + " (" + code + ")";
-}
+using win32::ComRef;
+using win32::hresult_text;
 
 Error invalid_png(std::string_view step, HRESULT result) {
-  return fail("invalid PNG data: " + std::string(step) + ": " + describe(result));
+  return fail("invalid PNG data: " + std::string(step) + ": " + hresult_text(result));
 }
 
 std::uint32_t big_endian_at(std::span<const std::uint8_t> data, std::size_t offset) {
@@ -162,33 +109,33 @@ Result<DecodedImage> decode_png(std::span<const std::uint8_t> data, const ImageS
   if (!accepted)
     return accepted.take_error();
 
-  const ComScope com;
+  const win32::ApartmentScope com(win32::ApartmentKind::kMultithreaded);
   if (!com.usable())
     return fail("invalid PNG data: the decoder could not start (COM unavailable)");
 
   ComRef<IWICImagingFactory> factory;
   HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_PPV_ARGS(factory.out()));
+                                    IID_PPV_ARGS(factory.put()));
   if (FAILED(result))
-    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+    return fail("invalid PNG data: the decoder could not start: " + hresult_text(result));
   ComRef<IWICStream> stream;
-  result = factory->CreateStream(stream.out());
+  result = factory->CreateStream(stream.put());
   if (SUCCEEDED(result)) {
     // The stream only reads the caller's bytes; WIC's signature takes them as writable.
     result = stream->InitializeFromMemory(const_cast<BYTE*>(data.data()),
                                           static_cast<DWORD>(data.size()));
   }
   if (FAILED(result))
-    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+    return fail("invalid PNG data: the decoder could not start: " + hresult_text(result));
   ComRef<IWICBitmapDecoder> decoder;
-  result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out());
+  result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.put());
   if (FAILED(result))
-    return fail("invalid PNG data: the decoder could not start: " + describe(result));
+    return fail("invalid PNG data: the decoder could not start: " + hresult_text(result));
   result = decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand);
   if (FAILED(result))
     return invalid_png("header", result);
   ComRef<IWICBitmapFrameDecode> frame;
-  result = decoder->GetFrame(0, frame.out());
+  result = decoder->GetFrame(0, frame.put());
   if (FAILED(result))
     return invalid_png("frame", result);
 
@@ -203,7 +150,7 @@ Result<DecodedImage> decode_png(std::span<const std::uint8_t> data, const ImageS
   // Straight (not premultiplied) alpha, as PNG stores it; blue and red are swapped below, since
   // every WIC version converts to BGRA while RGBA needs Windows 8's converter.
   ComRef<IWICFormatConverter> converter;
-  result = factory->CreateFormatConverter(converter.out());
+  result = factory->CreateFormatConverter(converter.put());
   if (SUCCEEDED(result)) {
     result =
         converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,

@@ -1,5 +1,3 @@
-#include "base/system_error_text.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "base/system_error_text.h"
 
 namespace tarnwick {
 namespace {

@@ -1,14 +1,17 @@
-// system_error_text on Windows: the system's own message for the error, through FormatMessageW.
-// The C++ library reports file-system failures as errno values (its C runtime calls map the
-// Windows error away), so those are matched back to the Windows error they stand for. Any thread.
+// system_error_text on Windows (elsewhere: base/system_error_text.cpp): the system's own message
+// for the error, in the Windows pieces' one wording. The C++ library reports file-system failures
+// as errno values (its C runtime calls map the Windows error away), so those are matched back to
+// the Windows error they stand for. Any thread.
 // clang-format off
 #include <windows.h>
 // clang-format on
 
-#include "base/system_error_text.h"
-
 #include <cerrno>
 #include <string>
+
+#include "base/system_error_text.h"
+#include "platform/win32/support/error_text.h"
+#include "platform/win32/support/os_error_text.h"
 
 namespace tarnwick {
 namespace {
@@ -54,27 +57,6 @@ DWORD windows_error_for_errno(int value) {
   }
 }
 
-std::string to_utf8(const wchar_t* text, int length) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  if (bytes > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
-}
-
-// The system's message for `code` without its closing line break; empty when it has none.
-std::string system_message(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = length > 0 ? to_utf8(buffer, static_cast<int>(length)) : std::string();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 std::string system_error_text(const std::error_code& error) {
@@ -85,10 +67,9 @@ std::string system_error_text(const std::error_code& error) {
     code = windows_error_for_errno(error.value());
   if (code == 0)
     return error.message();
-  std::string text = system_message(code);
-  if (text.empty())
-    return error.message() + " (os error " + std::to_string(code) + ")";
-  return text + " (os error " + std::to_string(code) + ")";
+  // A code the system has no words for keeps the library's.
+  const std::string message = win32::system_message(code);
+  return win32::os_error_text(message.empty() ? error.message() : message, code);
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
-// One owned reference to a COM object: released when the holder goes. Any thread may hold one;
-// the object's own threading rules decide where it may be used (WebView2's: the main thread).
+// One owned reference to a COM or Windows Runtime object: released when the holder goes. The one
+// owning interface pointer of every Windows piece. Any thread may hold one; the object's own
+// threading rules decide where it may be used (WebView2's: the main thread).
 #pragma once
 
 #include <unknwn.h>
@@ -43,13 +44,14 @@ class ComRef {
     reset();
     return &m_object;
   }
+  // The same, for the calls that hand objects out through a void**.
+  void** put_void() { return reinterpret_cast<void**>(put()); }
 
   // The same object seen through another of its interfaces; empty when it has none.
   template <typename Other>
   ComRef<Other> query(REFIID id) const {
     ComRef<Other> other;
-    if (m_object != nullptr &&
-        FAILED(m_object->QueryInterface(id, reinterpret_cast<void**>(other.put())))) {
+    if (m_object != nullptr && FAILED(m_object->QueryInterface(id, other.put_void()))) {
       other.reset();
     }
     return other;
