@@ -1,5 +1,7 @@
 #include "platform/win32/support/error_text.h"
 
+#include <cstdio>
+
 #include "platform/win32/support/os_error_text.h"
 #include "platform/win32/support/wide_text.h"
 
@@ -28,7 +30,11 @@ std::string last_error_text() {
 }
 
 std::string hresult_text(HRESULT result) {
-  return win32_error_text(static_cast<DWORD>(result));
+  char code[24];
+  std::snprintf(code, sizeof code, "(HRESULT 0x%08lX)",
+                static_cast<unsigned long>(static_cast<DWORD>(result)));
+  const std::string message = system_message(static_cast<DWORD>(result));
+  return message.empty() ? std::string(code) : message + " " + code;
 }
 
 }  // namespace tarnwick::win32

@@ -1,5 +1,6 @@
 // The system's words for a failure, for every Windows piece: Win32 error codes and HRESULTs, in
-// the one wording of os_error_text.h. Any thread.
+// the wording of os_error_text.h for error codes, and the usual hexadecimal one for HRESULTs.
+// Any thread.
 #pragma once
 
 #include <windows.h>
@@ -17,7 +18,7 @@ std::string win32_error_text(DWORD code);
 // The same for the calling thread's last error.
 std::string last_error_text();
 
-// The same for a failed call's HRESULT, its code as an unsigned decimal.
+// "<the system's message> (HRESULT 0x80070005)" for a failed call's HRESULT.
 std::string hresult_text(HRESULT result);
 
 }  // namespace tarnwick::win32

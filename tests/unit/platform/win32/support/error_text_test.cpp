@@ -8,7 +8,7 @@
 namespace tarnwick::win32 {
 namespace {
 
-TEST(ErrorText, CodesAreWordedAsTheSystemsMessageThenTheDecimalCode) {
+TEST(ErrorText, CodesAreWordedAsTheSystemsMessageThenTheCode) {
   struct Case {
     const char* name;
     std::string text;
@@ -19,7 +19,7 @@ TEST(ErrorText, CodesAreWordedAsTheSystemsMessageThenTheDecimalCode) {
       {"Win32 error", win32_error_text(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED, "(os error 5)"},
       {"Win32 error", win32_error_text(ERROR_FILE_NOT_FOUND), ERROR_FILE_NOT_FOUND, "(os error 2)"},
       {"HRESULT", hresult_text(E_ACCESSDENIED), static_cast<DWORD>(E_ACCESSDENIED),
-       "(os error 2147942405)"},
+       "(HRESULT 0x80070005)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -35,7 +35,7 @@ TEST(ErrorText, ACodeTheSystemHasNoWordsForKeepsTheCode) {
   constexpr DWORD kUnknown = 0xE0F0F0F0;  // the customer bit: no system message
   EXPECT_EQ(system_message(kUnknown), "");
   EXPECT_EQ(win32_error_text(kUnknown), "(os error 3773886704)");
-  EXPECT_EQ(hresult_text(static_cast<HRESULT>(kUnknown)), "(os error 3773886704)");
+  EXPECT_EQ(hresult_text(static_cast<HRESULT>(kUnknown)), "(HRESULT 0xE0F0F0F0)");
 }
 
 TEST(ErrorText, TheLastErrorIsTheCallingThreads) {

@@ -281,7 +281,7 @@ TEST_F(FakeRuntimeTest, AFailingStepEndsTheDelivery) {
   };
   const HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154);
   // The HRESULT in the Windows pieces' one wording: the system's message, then its code.
-  ASSERT_TRUE(hresult_text(kClassNotRegistered).ends_with("(os error 2147746132)"));
+  ASSERT_TRUE(hresult_text(kClassNotRegistered).ends_with("(HRESULT 0x80040154)"));
   const Case cases[] = {
       {"activating XmlDocument", &FakeRuntime::activate_result, nullptr, nullptr, nullptr, nullptr},
       {"LoadXml", nullptr, &FakeXmlDocument::load_result, nullptr, nullptr, nullptr},
@@ -338,7 +338,7 @@ TEST(Win32ToastNotifierUnderWine, FailsWithoutTheToastClasses) {
     ASSERT_FALSE(shown);
     EXPECT_EQ(shown.error().rfind("toast: activating XmlDocument failed: ", 0), 0u)
         << shown.error();
-    EXPECT_NE(shown.error().find("(os error "), std::string::npos) << shown.error();
+    EXPECT_NE(shown.error().find("(HRESULT 0x"), std::string::npos) << shown.error();
   }
 }
 

@@ -231,7 +231,7 @@ TEST_F(WebView2WebViewTest, ARefusedSettingOrSubscriptionFailsCreationWithItsTex
     settle();
     ASSERT_EQ(delegate.outcomes.size(), 1u);
     EXPECT_THAT(delegate.outcomes[0], HasSubstr(std::string("webview creation failed: ") + c.text));
-    EXPECT_THAT(delegate.outcomes[0], HasSubstr("(os error 2147942405)"));
+    EXPECT_THAT(delegate.outcomes[0], HasSubstr("(HRESULT 0x80070005)"));
     EXPECT_FALSE(webview->is_ready());
     for (const std::wstring& entry : m_engine.log)
       EXPECT_NE(entry.rfind(L"navigate", 0), 0u) << to_utf8(entry);
