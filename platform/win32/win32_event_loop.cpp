@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/win32/win32_accelerators.h"
 #include "platform/win32/win32_text.h"
 
 namespace tarnwick::win32 {
@@ -58,6 +59,8 @@ int Win32EventLoop::run(std::function<void()> on_ready) {
       const BOOL got = GetMessageW(&message, nullptr, 0, 0);
       if (got == 0 || got == -1)
         break;
+      if (translate_accelerator(message))
+        continue;  // the window's menu shortcut: its window has had the command
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_accelerators.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/window_content.h"
@@ -93,6 +94,7 @@ class Win32Window : public shell::NativeWindow {
   shell::Theme m_theme = shell::Theme::kLight;
   IconHandle m_icon;
   std::optional<NativeMenu> m_menu_bar;
+  AcceleratorTable m_accelerators;      // the menu bar's shortcuts, bound to the window
   std::shared_ptr<NativeMenu> m_popup;  // waiting to open
   POINT m_popup_point{};                // where it opens, in screen pixels
   bool m_popup_open = false;            // a popup menu's loop runs

@@ -5,7 +5,8 @@
 # lines; the run ends with "N passed, N failed" and fails when any case failed.
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
-#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
+#     (default: all)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -24,7 +25,7 @@ while (($#)); do
 done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
-((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher)
+((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -35,6 +36,7 @@ product=$build_dir/tarnwick.exe
 smoke=$build_dir/tests/wine/tarnwick_win32_smoke.exe
 probe=$build_dir/tests/wine/tarnwick_window_probe.exe
 recorder=$build_dir/tests/wine/tarnwick_argv_recorder.exe
+accelerator_window=$build_dir/tests/wine/tarnwick_accelerator_window.exe
 
 export WINEPREFIX=${prefix:-$work/prefix} WINEARCH=win64 WINEDEBUG=-all
 # Wine maps the Linux root to drive Z:.
@@ -321,6 +323,44 @@ arg $link"
   exit_status "$launch"
   expect_has "a missing program fails with the system's text and code" \
     "$(cat "$work/launch2.out")" "(os error 2)"
+}
+
+# The menu bar's shortcuts, pressed on the keyboard of the X server: each reaches the window's
+# menu handler as its item; a disabled item, an item of a disabled submenu and a Super shortcut
+# (Windows keeps those) report nothing; a new menu bar brings its own shortcuts.
+case_accelerators() {
+  local out=$work/accelerators.out
+  wine "$accelerator_window" >"$out" 2>"$work/accelerators.err" &
+  local pid=$!
+  wait_for window_id Accelerators || { bad "the window appears"; kill "$pid"; return; }
+  local window
+  window=$(window_id Accelerators)
+  reported() { tr -d '\r' <"$out" | grep -c "^menu item $1\$"; }
+  more_reported() { (($(reported "$1") > $2)); }
+  # press KEY ID: the key, then waits until the item has been reported once more.
+  press() {
+    local before
+    before=$(reported "$2")
+    activate "$window"
+    xdotool key --clearmodifiers "$1"
+    if wait_for more_reported "$2" "$before"; then ok "$1 chooses $2"; else bad "$1 chooses $2"; fi
+  }
+  press ctrl+o open
+  press ctrl+shift+s save
+  press ctrl+k check
+  # Nothing may answer these; the F5 that follows shows they have been read.
+  activate "$window"
+  xdotool key --clearmodifiers ctrl+d ctrl+x super+w
+  press F5 swap
+  expect_has "the new menu bar is set" "$(cat "$out")" "swapped: ok"
+  press ctrl+o second-open
+  activate "$window"
+  xdotool key --clearmodifiers ctrl+shift+s
+  press ctrl+q quit
+  exit_status "$pid"
+  expect_eq "quit ends the program with status 0" "$EXIT_STATUS" 0
+  expect_eq "the items reported, in order" "$(grep '^menu item' "$out" | tr -d '\r' | tr '\n' ' ')" \
+    "menu item open menu item save menu item check menu item swap menu item second-open menu item quit "
 }
 
 passed=0
