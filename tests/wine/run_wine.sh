@@ -6,7 +6,7 @@
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
 #     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
-#     (default: all)
+#     session_end (default: all)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -25,7 +25,8 @@ while (($#)); do
 done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
-((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators)
+((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
+  session_end)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -361,6 +362,32 @@ case_accelerators() {
   expect_eq "quit ends the program with status 0" "$EXIT_STATUS" 0
   expect_eq "the items reported, in order" "$(grep '^menu item' "$out" | tr -d '\r' | tr '\n' ' ')" \
     "menu item open menu item save menu item check menu item swap menu item second-open menu item quit "
+}
+
+# The end of the session: the program allows it and, told it ends, ends in order before it
+# answers (Windows may end the process from then on): its windows and tray icon are gone by the
+# time the answer arrives, and it ends with status 0. A window of the main thread told the same
+# hands the request on without waiting.
+case_session_end() {
+  wine "$smoke" run >"$work/session.out" 2>"$work/session.err" &
+  local pid=$!
+  wait_for grep -q ready "$work/session.out" || { bad "the program is ready"; kill "$pid"; return; }
+  local answers
+  answers=$(wine "$probe" endsession 2>/dev/null | tr -d '\r')
+  expect_has "the program allows the session to end" "$answers" "query answered yes: 1"
+  expect_has "it answers the end" "$answers" "end answered yes"
+  expect_has "it has ended in order before it answers" "$answers" "left: tray no, windows no"
+  exit_status "$pid"
+  expect_eq "it ends with status 0" "$EXIT_STATUS" 0
+
+  wine "$smoke" run >"$work/session2.out" 2>"$work/session2.err" &
+  pid=$!
+  wait_for grep -q ready "$work/session2.out" || { bad "the program is ready again"; kill "$pid"; return; }
+  wait_for window_id Tarnwick
+  answers=$(wine "$probe" endsession Tarnwick 2>/dev/null | tr -d '\r')
+  expect_has "the main window answers the end" "$answers" "end answered yes"
+  exit_status "$pid"
+  expect_eq "told through the main window, it ends with status 0" "$EXIT_STATUS" 0
 }
 
 passed=0
