@@ -68,6 +68,7 @@ Win32Window::~Win32Window() {
     if (m_menu_bar)
       m_menu_bar->release();
     AcceleratorTable::unbind(m_window);
+    m_file_drops.reset();
     DestroyWindow(m_window);
   }
 }
@@ -401,6 +402,22 @@ Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemAttr
   return success();
 }
 
+Result<void> Win32Window::set_file_drops(bool enabled) {
+  if (auto alive = gone_check(); !alive)
+    return alive;
+  if (!enabled) {
+    m_file_drops.reset();
+    return success();
+  }
+  if (m_file_drops)
+    return success();
+  auto registration = FileDropRegistration::start(m_window, m_delegate);
+  if (!registration)
+    return registration.take_error();
+  m_file_drops = std::move(*registration);
+  return success();
+}
+
 Result<void> Win32Window::popup_menu(std::vector<shell::MenuItemAttributes> menu,
                                      std::optional<shell::PhysicalPosition> position) {
   if (auto alive = gone_check(); !alive)
@@ -487,6 +504,7 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       if (m_menu_bar)
         m_menu_bar->release();
       AcceleratorTable::unbind(m_window);
+      m_file_drops.reset();
       m_delegate.on_destroyed();
       return 0;
     case WM_SIZE:
