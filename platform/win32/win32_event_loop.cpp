@@ -1,8 +1,9 @@
 #include "platform/win32/win32_event_loop.h"
 
-#include <atomic>
+#include <cstdio>
 #include <utility>
 
+#include "platform/win32/win32_accelerators.h"
 #include "platform/win32/window_class.h"
 
 namespace tarnwick::win32 {
@@ -10,9 +11,6 @@ namespace {
 
 constexpr UINT kRunTasksMessage = WM_APP + 1;
 constexpr wchar_t kWindowClass[] = L"TarnwickEventLoop";
-
-// The loop that the system's requests to end reach; one per process.
-std::atomic<Win32EventLoop*> g_stop_loop{nullptr};
 
 }  // namespace
 
@@ -25,9 +23,8 @@ Win32EventLoop::Win32EventLoop()
 }
 
 Win32EventLoop::~Win32EventLoop() {
-  Win32EventLoop* self = this;
-  if (g_stop_loop.compare_exchange_strong(self, nullptr))
-    SetConsoleCtrlHandler(&Win32EventLoop::console_control, FALSE);
+  // Whatever waits for the program's end hears it here: the shell has cleaned up by now.
+  m_session_end.reset();
   if (m_window != nullptr)
     DestroyWindow(m_window);
 }
@@ -48,6 +45,8 @@ int Win32EventLoop::run(std::function<void()> on_ready) {
       const BOOL got = GetMessageW(&message, nullptr, 0, 0);
       if (got == 0 || got == -1)
         break;
+      if (translate_accelerator(message))
+        continue;  // the window's menu shortcut: its window has had the command
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -73,9 +72,13 @@ bool Win32EventLoop::is_main_thread() const {
 
 void Win32EventLoop::set_stop_request_handler(std::function<void()> handler) {
   m_stop_request_handler = std::move(handler);
-  Win32EventLoop* none = nullptr;
-  if (g_stop_loop.compare_exchange_strong(none, this))
-    SetConsoleCtrlHandler(&Win32EventLoop::console_control, TRUE);
+  if (m_session_end || !m_stop_request_handler)
+    return;
+  auto watcher = SessionEndWatcher::start([this] { request_stop(); });
+  if (watcher)
+    m_session_end = std::move(*watcher);
+  else
+    std::fprintf(stderr, "tarnwick: %s\n", watcher.error().c_str());
 }
 
 void Win32EventLoop::request_stop() {
@@ -84,25 +87,6 @@ void Win32EventLoop::request_stop() {
     if (std::function<void()> handler = m_stop_request_handler)
       handler();
   });
-}
-
-void request_program_stop() {
-  if (Win32EventLoop* loop = g_stop_loop.load())
-    loop->request_stop();
-}
-
-BOOL WINAPI Win32EventLoop::console_control(DWORD control_type) {
-  switch (control_type) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      request_program_stop();
-      return TRUE;
-    default:
-      return FALSE;
-  }
 }
 
 LRESULT CALLBACK Win32EventLoop::window_procedure(HWND window, UINT message, WPARAM wparam,

@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
+#include "platform/win32/win32_session_end.h"
 #include "shell/main_thread_runner.h"
 #include "shell/platform.h"
 
@@ -32,25 +34,22 @@ class Win32EventLoop : public shell::EventLoop {
   bool post(std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
-  // The end of the Windows session (WM_ENDSESSION to the program's windows, forwarded by them
-  // through request_stop()) and, for a program started from a console, a console close or
-  // Ctrl+C.
+  // The end of the Windows session (heard by a window of its own, and by the program's windows,
+  // which forward it through request_program_stop()) and, for a program with a console, the
+  // console's closing or Ctrl+C (win32_session_end.h). The first loop given a handler hears them.
   void set_stop_request_handler(std::function<void()> handler) override;
 
   // The system asks the program to end; the handler runs as a task of the loop. Any thread.
   void request_stop();
 
  private:
-  static BOOL WINAPI console_control(DWORD control_type);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND m_window = nullptr;  // set by initialise(), before any other thread knows the loop
   shell::MainThreadRunner m_runner;
   std::function<void()> m_stop_request_handler;  // main thread
+  // Hears the system's requests to end the program once a handler is set; goes first.
+  std::unique_ptr<SessionEndWatcher> m_session_end;
 };
-
-// Hands the system's request to end the program (the session ends) to the loop that has a stop
-// handler, if any. Any thread.
-void request_program_stop();
 
 }  // namespace tarnwick::win32

@@ -79,6 +79,9 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
   auto& native = static_cast<Win32Window&>(window);
   if (native.handle() == nullptr)
     return fail("the window is destroyed");
+  // The shell hears of dropped files, or the page handles them itself.
+  if (auto drops = native.set_file_drops(attributes.drag_drop_enabled); !drops)
+    return drops.take_error();
   EnvironmentSettings settings;
   if (attributes.runtime_folder)
     settings.browser_folder = to_wide(*attributes.runtime_folder);

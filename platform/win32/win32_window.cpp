@@ -57,6 +57,8 @@ Win32Window::~Win32Window() {
     // The window destroys the menu bar it holds.
     if (m_menu_bar)
       m_menu_bar->release();
+    AcceleratorTable::unbind(m_window);
+    m_file_drops.reset();
     DestroyWindow(m_window);
   }
 }
@@ -368,18 +370,41 @@ Result<void> Win32Window::set_menu(std::optional<std::vector<shell::MenuItemAttr
   // Keep the inner size: the bar takes its room from the outer size.
   const shell::PhysicalSize inner = inner_size();
   std::optional<NativeMenu> built;
+  AcceleratorTable shortcuts;
   if (menu) {
     auto made = NativeMenu::build(*menu, true);
     if (!made)
       return made.take_error();
+    auto table = AcceleratorTable::build(*menu);
+    if (!table)
+      return table.take_error();
     built = std::move(*made);
+    shortcuts = std::move(*table);
   }
   SetMenu(m_window, built ? built->handle() : nullptr);
   m_menu_bar = std::move(built);  // the old bar is destroyed after it left the window
+  shortcuts.bind(m_window);
+  m_accelerators = std::move(shortcuts);  // likewise the old shortcuts
   const SIZE outer = outer_for_inner(static_cast<LONG>(inner.width),
                                      static_cast<LONG>(inner.height), dpi_for_window(m_window));
   SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return success();
+}
+
+Result<void> Win32Window::set_file_drops(bool enabled) {
+  if (auto alive = gone_check(); !alive)
+    return alive;
+  if (!enabled) {
+    m_file_drops.reset();
+    return success();
+  }
+  if (m_file_drops)
+    return success();
+  auto registration = FileDropRegistration::start(m_window, m_delegate);
+  if (!registration)
+    return registration.take_error();
+  m_file_drops = std::move(*registration);
   return success();
 }
 
@@ -468,6 +493,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       // The window destroys the menu bar it holds.
       if (m_menu_bar)
         m_menu_bar->release();
+      AcceleratorTable::unbind(m_window);
+      m_file_drops.reset();
       m_delegate.on_destroyed();
       return 0;
     case WM_SIZE:
@@ -513,7 +540,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       }
       break;
     case WM_COMMAND:
-      if (HIWORD(wparam) == 0 && lparam == 0 && m_menu_bar) {
+      // From the menu bar (0) or one of its shortcuts (1).
+      if (HIWORD(wparam) <= 1 && lparam == 0 && m_menu_bar) {
         const std::string id = m_menu_bar->item_id(LOWORD(wparam));
         if (!id.empty())
           m_delegate.on_menu_item(id);

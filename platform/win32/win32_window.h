@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_accelerators.h"
+#include "platform/win32/win32_drop_target.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/window_content.h"
@@ -30,6 +32,8 @@ class Win32Window : public shell::NativeWindow {
   // The content that fills the client area (the web view), told of resizes and the focus;
   // null for none. The content unsets itself before it goes.
   void set_content(WindowContent* content) { m_content = content; }
+  // Whether files dragged over the window are reported to the delegate (on_drag); off at first.
+  Result<void> set_file_drops(bool enabled);
 
   Result<void> show() override;
   Result<void> hide() override;
@@ -93,6 +97,9 @@ class Win32Window : public shell::NativeWindow {
   shell::Theme m_theme = shell::Theme::kLight;
   IconHandle m_icon;
   std::optional<NativeMenu> m_menu_bar;
+  AcceleratorTable m_accelerators;  // the menu bar's shortcuts, bound to the window
+  // Set while files dragged over the window are reported.
+  std::unique_ptr<FileDropRegistration> m_file_drops;
   std::shared_ptr<NativeMenu> m_popup;  // waiting to open
   POINT m_popup_point{};                // where it opens, in screen pixels
   bool m_popup_open = false;            // a popup menu's loop runs

@@ -5,7 +5,8 @@
 # lines; the run ends with "N passed, N failed" and fails when any case failed.
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
-#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
+#     session_end (default: all)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -24,7 +25,8 @@ while (($#)); do
 done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
-((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher)
+((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
+  session_end)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -35,6 +37,7 @@ product=$build_dir/tarnwick.exe
 smoke=$build_dir/tests/wine/tarnwick_win32_smoke.exe
 probe=$build_dir/tests/wine/tarnwick_window_probe.exe
 recorder=$build_dir/tests/wine/tarnwick_argv_recorder.exe
+accelerator_window=$build_dir/tests/wine/tarnwick_accelerator_window.exe
 
 export WINEPREFIX=${prefix:-$work/prefix} WINEARCH=win64 WINEDEBUG=-all
 # Wine maps the Linux root to drive Z:.
@@ -321,6 +324,70 @@ arg $link"
   exit_status "$launch"
   expect_has "a missing program fails with the system's text and code" \
     "$(cat "$work/launch2.out")" "(os error 2)"
+}
+
+# The menu bar's shortcuts, pressed on the keyboard of the X server: each reaches the window's
+# menu handler as its item; a disabled item, an item of a disabled submenu and a Super shortcut
+# (Windows keeps those) report nothing; a new menu bar brings its own shortcuts.
+case_accelerators() {
+  local out=$work/accelerators.out
+  wine "$accelerator_window" >"$out" 2>"$work/accelerators.err" &
+  local pid=$!
+  wait_for window_id Accelerators || { bad "the window appears"; kill "$pid"; return; }
+  local window
+  window=$(window_id Accelerators)
+  reported() { tr -d '\r' <"$out" | grep -c "^menu item $1\$"; }
+  more_reported() { (($(reported "$1") > $2)); }
+  # press KEY ID: the key, then waits until the item has been reported once more.
+  press() {
+    local before
+    before=$(reported "$2")
+    activate "$window"
+    xdotool key --clearmodifiers "$1"
+    if wait_for more_reported "$2" "$before"; then ok "$1 chooses $2"; else bad "$1 chooses $2"; fi
+  }
+  press ctrl+o open
+  press ctrl+shift+s save
+  press ctrl+k check
+  # Nothing may answer these; the F5 that follows shows they have been read.
+  activate "$window"
+  xdotool key --clearmodifiers ctrl+d ctrl+x super+w
+  press F5 swap
+  expect_has "the new menu bar is set" "$(cat "$out")" "swapped: ok"
+  press ctrl+o second-open
+  activate "$window"
+  xdotool key --clearmodifiers ctrl+shift+s
+  press ctrl+q quit
+  exit_status "$pid"
+  expect_eq "quit ends the program with status 0" "$EXIT_STATUS" 0
+  expect_eq "the items reported, in order" "$(grep '^menu item' "$out" | tr -d '\r' | tr '\n' ' ')" \
+    "menu item open menu item save menu item check menu item swap menu item second-open menu item quit "
+}
+
+# The end of the session: the program allows it and, told it ends, ends in order before it
+# answers (Windows may end the process from then on): its windows and tray icon are gone by the
+# time the answer arrives, and it ends with status 0. A window of the main thread told the same
+# hands the request on without waiting.
+case_session_end() {
+  wine "$smoke" run >"$work/session.out" 2>"$work/session.err" &
+  local pid=$!
+  wait_for grep -q ready "$work/session.out" || { bad "the program is ready"; kill "$pid"; return; }
+  local answers
+  answers=$(wine "$probe" endsession 2>/dev/null | tr -d '\r')
+  expect_has "the program allows the session to end" "$answers" "query answered yes: 1"
+  expect_has "it answers the end" "$answers" "end answered yes"
+  expect_has "it has ended in order before it answers" "$answers" "left: tray no, windows no"
+  exit_status "$pid"
+  expect_eq "it ends with status 0" "$EXIT_STATUS" 0
+
+  wine "$smoke" run >"$work/session2.out" 2>"$work/session2.err" &
+  pid=$!
+  wait_for grep -q ready "$work/session2.out" || { bad "the program is ready again"; kill "$pid"; return; }
+  wait_for window_id Tarnwick
+  answers=$(wine "$probe" endsession Tarnwick 2>/dev/null | tr -d '\r')
+  expect_has "the main window answers the end" "$answers" "end answered yes"
+  exit_status "$pid"
+  expect_eq "told through the main window, it ends with status 0" "$EXIT_STATUS" 0
 }
 
 passed=0

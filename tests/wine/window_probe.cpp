@@ -16,6 +16,11 @@
 //   tarnwick_window_probe menu N            chooses the Nth item of the open popup menu with the
 //                                           keyboard (Down N times, then Return); status 1 when
 //                                           no menu is open
+//   tarnwick_window_probe endsession [TITLE] ends the session for the program as Windows does:
+//                                           WM_QUERYENDSESSION, then WM_ENDSESSION, sent to its
+//                                           hidden session window (or to the top-level window
+//                                           titled TITLE); prints the answers, then which of the
+//                                           program's windows are left once the second returned
 #include <windows.h>
 
 #include <cstdio>
@@ -130,9 +135,27 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(menu, WM_KEYUP, VK_RETURN, 0);
     return 0;
   }
+  if ((argc == 2 || argc == 3) && std::wstring(argv[1]) == L"endsession") {
+    HWND window =
+        argc == 3 ? FindWindowW(nullptr, argv[2]) : FindWindowW(L"TarnwickSessionEnd", nullptr);
+    if (window == nullptr)
+      return 1;
+    DWORD_PTR answer = 0;
+    const LRESULT queried = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                                SMTO_BLOCK, 60000, &answer);
+    std::printf("query answered %s: %d\n", queried != 0 ? "yes" : "no", static_cast<int>(answer));
+    const LRESULT ended = SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                              SMTO_BLOCK, 60000, &answer);
+    // What is left the moment the program has answered: Windows may end it from now on.
+    const bool tray = FindWindowW(L"TarnwickTray", nullptr) != nullptr;
+    const bool windows = FindWindowW(L"TarnwickWindow", nullptr) != nullptr;
+    std::printf("end answered %s\n", ended != 0 ? "yes" : "no");
+    std::printf("left: tray %s, windows %s\n", tray ? "yes" : "no", windows ? "yes" : "no");
+    return 0;
+  }
   std::fprintf(
       stderr,
       "usage: tarnwick_window_probe text TITLE | resize TITLE W H | tray BUTTON | foreground | "
-      "menu N\n");
+      "menu N | endsession [TITLE]\n");
   return 2;
 }

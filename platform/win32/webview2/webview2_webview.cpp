@@ -92,6 +92,7 @@ WebView2WebView::WebView2WebView(WebView2Context context, Win32Window* window, H
       m_https_scheme(attributes.https_scheme),
       m_devtools(attributes.devtools),
       m_transparent(attributes.transparent),
+      m_drag_drop(attributes.drag_drop_enabled),
       m_user_agent(attributes.user_agent) {
   for (const std::string& script : document_scripts(attributes.init_scripts))
     m_scripts.push_back(to_wide(script));
@@ -170,6 +171,16 @@ Result<void> WebView2WebView::configure() {
     if (auto controller2 =
             m_controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
       controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+    }
+  }
+  // Files dropped on the window reach the shell (the window's drop target) and the page stays:
+  // the engine's own drop, which would open the file in place of the page, is off where the
+  // runtime offers the switch.
+  if (m_drag_drop) {
+    if (auto controller4 =
+            m_controller.query<ICoreWebView2Controller4>(IID_ICoreWebView2Controller4)) {
+      if (const HRESULT set = controller4->put_AllowExternalDrop(FALSE); FAILED(set))
+        return fail("cannot turn off the engine's own file drops: " + hresult_text(set));
     }
   }
   // Each setting is a rule the pages depend on: one that does not take fails the creation.

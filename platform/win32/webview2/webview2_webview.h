@@ -108,6 +108,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   bool m_https_scheme = false;
   bool m_devtools = false;
   bool m_transparent = false;
+  bool m_drag_drop = true;  // the shell hears of dropped files: the engine takes none
   std::optional<std::string> m_user_agent;
   std::vector<std::wstring> m_scripts;  // guarded, in order, the window.ipc shim first
 

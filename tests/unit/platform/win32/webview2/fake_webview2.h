@@ -21,6 +21,7 @@
 
 #include "platform/win32/support/com_ref.h"
 #include "unit/platform/win32/webview2/not_implemented.h"
+#include "unit/platform/win32/webview2/not_implemented_controller4.h"
 
 namespace tarnwick::win32::fake {
 
@@ -90,6 +91,10 @@ struct Engine {
   std::vector<BOOL> visible;  // put_IsVisible, in order
   int controllers_closed = 0;
   BOOL devtools = -1;
+  // Whether the controller offers ICoreWebView2Controller4 (runtimes from 1.0.1185 on), and
+  // what put_AllowExternalDrop was given, in order.
+  bool offers_controller4 = true;
+  std::vector<BOOL> external_drop;
   BOOL builtin_error_page = -1;
   std::wstring source = L"https://service.example/";  // what get_Source answers
   // The event handlers the code under test subscribed.
@@ -211,7 +216,22 @@ struct WebView : Com<NotImplementedWebView, IID_ICoreWebView2> {
 #undef TARNWICK_FAKE_EVENT
 };
 
-struct Controller : Com<NotImplementedController, IID_ICoreWebView2Controller> {
+struct Controller : Com<NotImplementedController4, IID_ICoreWebView2Controller> {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    const bool newer = IsEqualIID(id, IID_ICoreWebView2Controller2) ||
+                       IsEqualIID(id, IID_ICoreWebView2Controller3) ||
+                       IsEqualIID(id, IID_ICoreWebView2Controller4);
+    if (newer && g_engine->offers_controller4) {
+      *object = static_cast<ICoreWebView2Controller4*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return Com::QueryInterface(id, object);
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override {
+    g_engine->external_drop.push_back(value);
+    return g_engine->answer(L"put_AllowExternalDrop");
+  }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webview) override {
     *webview = new WebView();
     return S_OK;

@@ -197,6 +197,35 @@ TEST_F(WebView2WebViewTest, AFailedEnvironmentFailsCreationOnceAndTheNextCreatio
   EXPECT_EQ(m_engine.environments_created, 2);
 }
 
+// While the shell hears of dropped files (the window's drop target), the engine takes none, so a
+// drop never replaces the page; without that the engine handles drops as a browser does. A
+// runtime without the switch leaves its own handling on and the web view is made all the same.
+TEST_F(WebView2WebViewTest, TheEnginesOwnFileDropIsOffWhileTheShellTakesDrops) {
+  struct Case {
+    const char* name;
+    bool drag_drop_enabled;
+    bool offers_controller4;
+    std::vector<BOOL> external_drop;
+  };
+  const Case cases[] = {
+      {"the shell takes drops", true, true, {FALSE}},
+      {"the page takes drops", false, true, {}},
+      {"a runtime without the switch", true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_engine.offers_controller4 = c.offers_controller4;
+    m_engine.external_drop.clear();
+    shell::WebViewAttributes webview_attributes = attributes();
+    webview_attributes.drag_drop_enabled = c.drag_drop_enabled;
+    RecordingDelegate delegate;
+    auto webview = create(delegate, webview_attributes);
+    settle();
+    EXPECT_THAT(delegate.outcomes, ElementsAre("ready"));
+    EXPECT_EQ(m_engine.external_drop, c.external_drop);
+  }
+}
+
 // Every setting and subscription is a rule the pages depend on: one the engine refuses fails the
 // creation with its text, and no page is loaded without it.
 TEST_F(WebView2WebViewTest, ARefusedSettingOrSubscriptionFailsCreationWithItsText) {
@@ -207,6 +236,7 @@ TEST_F(WebView2WebViewTest, ARefusedSettingOrSubscriptionFailsCreationWithItsTex
   const Case cases[] = {
       {L"put_Bounds", "cannot place the web view in its window"},
       {L"put_IsVisible", "cannot show or hide the web view"},
+      {L"put_AllowExternalDrop", "cannot turn off the engine's own file drops"},
       {L"get_Settings", "cannot read the settings"},
       {L"put_AreDevToolsEnabled", "cannot set developer tools"},
       {L"put_IsBuiltInErrorPageEnabled", "cannot set the error page"},
