@@ -25,6 +25,8 @@
 #include "shell/modules/window_module.h"
 #include "shell/offline_page.h"
 #include "shell/page_recovery.h"
+#include "shell/web_exchange.h"
+#include "shell/web_rules.h"
 #include "shell/window_attributes.h"
 #include "shell/window_events.h"
 
@@ -239,6 +241,7 @@ Application::Application(config::ApplicationContext context, Platform& platform,
       m_os_name(platform.system_info().os_name()),
       m_command_handler(std::move(command_handler)),
       m_setup_hook(std::move(setup_hook)),
+      m_web_rules(program_web_rules(automation_requested(std::getenv(kWebViewAutomationVariable)))),
       m_workers(worker_threads) {
   m_events = std::make_shared<bridge::EventService>(*this);
   m_channel_service = std::make_shared<bridge::ChannelService>(m_channel_queue);
@@ -467,6 +470,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   record->window = std::move(*window);
 
   WebViewAttributes webview_attributes = webview_attributes_from_entry(entry);
+  webview_attributes.rules = m_web_rules;
   webview_attributes.url = page->href();
   webview_attributes.data_folder = std::move(*data_folder);
   webview_attributes.runtime_folder =

@@ -160,6 +160,7 @@ class Application : public bridge::BridgeHost {
   std::atomic<State> m_state{State::kBuilt};
   std::optional<std::string> m_setup_error;
   std::vector<std::string> m_configured_labels;  // windows built by the setup step
+  const WebRules m_web_rules;                    // of every web view the application makes
 
   bridge::ServiceRegistry m_services;
   bridge::ChannelDataQueue m_channel_queue;

@@ -14,8 +14,8 @@ namespace tarnwick::win32 {
 // Method, percent-encoded path (with its leading '/'), every header in order, and the body.
 Result<bridge::EndpointRequest> read_resource_request(ICoreWebView2WebResourceRequest* request);
 
-// The response: status with its reason phrase, the headers (Access-Control-Allow-Origin "*" when
-// the response names none), and the body bytes as a memory stream.
+// The response: status with its reason phrase, the headers as they are, and the body bytes as a
+// memory stream.
 Result<ComRef<ICoreWebView2WebResourceResponse>> make_resource_response(
     ICoreWebView2Environment* environment, const bridge::EndpointResponse& response);
 
