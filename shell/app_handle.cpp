@@ -55,6 +55,15 @@ Result<void> AppHandle::create_window(const config::WindowEntry& entry) const {
   return m_app->create_window(entry);
 }
 
+void AppHandle::create_window(const config::WindowEntry& entry,
+                              WindowReadyCallback on_ready) const {
+  m_app->create_window(entry, std::move(on_ready));
+}
+
+void AppHandle::when_window_ready(std::string_view label, WindowReadyCallback on_ready) const {
+  m_app->when_window_ready(label, std::move(on_ready));
+}
+
 NativeWindow* AppHandle::native_window(std::string_view label) const {
   return m_app->native_window(label);
 }

@@ -35,6 +35,12 @@ struct TrayOptions;
 
 // What the event loop answers when a task cannot reach the main thread any more.
 inline constexpr std::string_view kEventLoopStoppedText = "the event loop is not running";
+// What a wait for a window's web view hears when the window goes before its web view was made.
+inline constexpr std::string_view kClosedBeforeReadyText =
+    "the window was closed before its webview was created";
+
+// Told once how the making of a window's web view ended: success, or the failure text.
+using WindowReadyCallback = std::function<void(Result<void>)>;
 
 // A pointer to the Application: valid while the application lives (the shell joins the worker
 // pool before the application goes, so tasks on the pool may keep handles). Members say which
@@ -59,6 +65,15 @@ class AppHandle {
   Result<void> create_window(const config::WindowEntry& entry) const;
 
   // ---- main thread only ----
+  // Builds a window as create_window() does and tells `on_ready` once its web view has been
+  // made: at once for a web view that is ready at creation, later (from the event loop) for one
+  // the runtime builds in the background. `on_ready` hears the failure text when the window
+  // cannot be built or its web view fails; the window is gone then.
+  void create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready) const;
+  // Tells `on_ready` once the window with this label has its web view: at once when it has, or
+  // when there is no such window ("window not found"); otherwise when the making of its web view
+  // ends, with that outcome, or with kClosedBeforeReadyText when the window goes first.
+  void when_window_ready(std::string_view label, WindowReadyCallback on_ready) const;
   NativeWindow* native_window(std::string_view label) const;
   NativeWebView* native_webview(std::string_view label) const;
   // Builds a tray icon and keeps it, with its handlers, until the application ends. Returns

@@ -216,6 +216,11 @@ struct Application::WindowRecord {
   // The number of the document the web view shows (BridgeHost::current_document). Changed on
   // the main thread under the window registry's mutex.
   std::uint64_t document = 0;
+  // Told how the making of the web view ends, while it is under way. Main thread.
+  std::vector<WindowReadyCallback> ready_waiters;
+
+  bool webview_being_made() const { return webview && !webview->is_ready() && !webview_failed; }
+  bool webview_failed = false;
 
   void release() {
     webview.reset();
@@ -510,6 +515,35 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   return success();
 }
 
+void Application::create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready) {
+  auto created = create_window(entry);
+  if (!created) {
+    if (on_ready)
+      on_ready(std::move(created));
+    return;
+  }
+  when_window_ready(entry.label, std::move(on_ready));
+}
+
+void Application::when_window_ready(std::string_view label, WindowReadyCallback on_ready) {
+  if (!on_ready)
+    return;
+  WindowRecord* record = find_record(label);
+  if (record == nullptr) {
+    on_ready(fail("window not found"));
+    return;
+  }
+  if (record->webview_failed) {
+    on_ready(fail("the webview of window `" + std::string(label) + "` could not be created"));
+    return;
+  }
+  if (!record->webview_being_made()) {
+    on_ready(success());
+    return;
+  }
+  record->ready_waiters.push_back(std::move(on_ready));
+}
+
 void Application::webview_creation_finished(std::string_view label, Result<void> outcome) {
   WindowRecord* record = find_record(label);
   if (record == nullptr)
@@ -518,24 +552,30 @@ void Application::webview_creation_finished(std::string_view label, Result<void>
   if (gate == nullptr)
     return;
   gate->finish(outcome.ok());
-  if (outcome)
-    return;
-  const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
-                                    label) != m_configured_labels.end();
-  if (configured && m_state == State::kRunning) {
-    // A window of the setup step: its failure is the setup step's, only known later.
-    if (!m_setup_error)
-      m_setup_error = outcome.error();
-    m_platform.event_loop().request_exit(kSetupFailedExitCode);
-    return;
+  record->webview_failed = !outcome;
+  // Told last, once the window is as the outcome leaves it; a waiter may open it again.
+  std::vector<WindowReadyCallback> waiters = std::move(record->ready_waiters);
+  record->ready_waiters.clear();
+  if (!outcome) {
+    const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
+                                      label) != m_configured_labels.end();
+    if (configured && m_state == State::kRunning) {
+      // A window of the setup step: its failure is the setup step's, only known later.
+      if (!m_setup_error)
+        m_setup_error = outcome.error();
+      m_platform.event_loop().request_exit(kSetupFailedExitCode);
+    } else if (record->window) {
+      // A window built on demand (the mini window): it goes, with the usual exit rules.
+      (void)record->window->destroy();
+    }
   }
-  // A window built on demand (the mini window): it goes, with the usual exit rules.
-  if (record->window)
-    (void)record->window->destroy();
+  for (auto& waiter : waiters)
+    waiter(outcome);
 }
 
 void Application::window_destroyed(std::string_view label) {
   bool last = false;
+  std::vector<WindowReadyCallback> waiters;
   {
     std::lock_guard lock(m_windows_mutex);
     auto found = std::find_if(m_windows.begin(), m_windows.end(),
@@ -543,10 +583,15 @@ void Application::window_destroyed(std::string_view label) {
     if (found == m_windows.end())
       return;
     // Kept alive until a later task: the backend is still inside its call of the router.
+    waiters = std::move((*found)->ready_waiters);
+    (*found)->ready_waiters.clear();
     m_released.push_back(std::move(*found));
     m_windows.erase(found);
     last = m_windows.empty();
   }
+  // Whoever waited for its web view hears that it will not come.
+  for (auto& waiter : waiters)
+    waiter(fail(std::string(kClosedBeforeReadyText)));
   m_events->drop_webview(label);
   m_channel_queue.drop_webview(label);
   // What the page held goes with it (on a later task, like the window's own record).
