@@ -59,6 +59,8 @@ class AppHandle {
   std::optional<WindowHandle> get_window(std::string_view label) const;
   // Labels of every window, in creation order.
   std::vector<std::string> window_labels() const;
+  // Labels of every web view (each window holds one, under the window's label).
+  std::vector<std::string> webview_labels() const;
   // Builds a window and its web view from a window entry, as at start-up. Fails with
   // "a window with label `<label>` already exists", "a webview with label `<label>` already
   // exists" or the platform's error text. From another thread it waits for the main thread.
@@ -76,9 +78,22 @@ class AppHandle {
   void when_window_ready(std::string_view label, WindowReadyCallback on_ready) const;
   NativeWindow* native_window(std::string_view label) const;
   NativeWebView* native_webview(std::string_view label) const;
-  // Builds a tray icon and keeps it, with its handlers, until the application ends. Returns
-  // the icon's id.
+  // Builds a tray icon and keeps it, with its handlers, until the application ends or, for a
+  // page's icon, until remove_tray(). Returns the icon's id.
   Result<std::string> create_tray(TrayOptions options) const;
+  // Takes a page's tray icon away, with its handlers; fails with "tray icon `<id>` not found".
+  Result<void> remove_tray(std::string_view id) const;
+  // The tray icon with this id, or null.
+  NativeTray* native_tray(std::string_view id) const;
+  // Whether `id` names a tray icon the program made itself (not a page).
+  bool is_program_tray(std::string_view id) const;
+  // Receives choices made in any window's menu bar or popup menu; told the label of each window
+  // once it is built; runs when the application lets go of what pages hold. Set while the
+  // application is built (by the menu module); see Application.
+  void set_window_menu_handler(
+      std::function<void(std::string_view window_label, std::string_view item_id)> handler) const;
+  void set_window_created_handler(std::function<void(std::string_view window_label)> handler) const;
+  void set_release_handler(std::function<void()> handler) const;
 
   // ---- application (any thread) ----
   const config::ApplicationContext& context() const;

@@ -231,6 +231,7 @@ struct Application::WindowRecord {
 
 struct Application::TrayRecord {
   std::string id;
+  bool made_by_page = false;
   std::unique_ptr<TrayRouter> router;
   std::unique_ptr<NativeTray> tray;
   ~TrayRecord() { tray.reset(); }
@@ -635,9 +636,15 @@ Result<std::string> Application::create_tray(TrayOptions options) {
     return fail("tray icons are built on the main thread");
   auto record = std::make_unique<TrayRecord>();
   TrayAttributes attributes = options.attributes;
-  if (attributes.id.empty())
-    attributes.id = "tray-" + std::to_string(++m_trays_created);
+  if (attributes.id.empty()) {
+    do {
+      attributes.id = "tray-" + std::to_string(++m_trays_created);
+    } while (native_tray(attributes.id) != nullptr);
+  } else if (native_tray(attributes.id) != nullptr) {
+    return fail("a tray icon with id `" + attributes.id + "` already exists");
+  }
   record->id = attributes.id;
+  record->made_by_page = options.made_by_page;
   record->router = std::make_unique<TrayRouter>(handle(), std::move(options));
   auto tray = m_platform.create_tray(attributes, *record->router);
   if (!tray)
@@ -662,9 +669,30 @@ std::size_t Application::named_data_folders_in_use() const {
   return names.size();
 }
 
+Result<void> Application::remove_tray(std::string_view id) {
+  auto found = std::find_if(m_trays.begin(), m_trays.end(),
+                            [id](const auto& record) { return record->id == id; });
+  if (found == m_trays.end())
+    return fail("tray icon `" + std::string(id) + "` not found");
+  if (!(*found)->made_by_page)
+    return fail("the tray icon id `" + std::string(id) + "` is the program's own");
+  std::unique_ptr<TrayRecord> record = std::move(*found);
+  m_trays.erase(found);
+  return success();
+}
+
+NativeTray* Application::native_tray(std::string_view id) const {
+  for (const auto& record : m_trays) {
+    if (record->id == id)
+      return record->tray.get();
+  }
+  return nullptr;
+}
+
 bool Application::is_program_tray(std::string_view id) const {
-  return std::any_of(m_trays.begin(), m_trays.end(),
-                     [id](const auto& record) { return record->id == id; });
+  return std::any_of(m_trays.begin(), m_trays.end(), [id](const auto& record) {
+    return record->id == id && !record->made_by_page;
+  });
 }
 
 void Application::exit(int exit_code) {

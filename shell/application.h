@@ -102,6 +102,10 @@ class Application : public bridge::BridgeHost {
   void when_window_ready(std::string_view label, WindowReadyCallback on_ready);
   // See AppHandle::create_tray; main thread.
   Result<std::string> create_tray(TrayOptions options);
+  // See AppHandle::remove_tray; main thread.
+  Result<void> remove_tray(std::string_view id);
+  // The tray icon with this id, or null. Main thread.
+  NativeTray* native_tray(std::string_view id) const;
   // Whether `id` names a tray icon that the program itself made (not a page). Main thread.
   bool is_program_tray(std::string_view id) const;
   // A web view that was not ready at creation is ready, or failed (see GatedWebView for the

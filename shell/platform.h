@@ -27,9 +27,8 @@
 
 #include "base/result.h"
 #include "base/rgba_image.h"
-#include "bridge/endpoint.h"
-#include "bridge/reply_message.h"
 #include "shell/process_gone_reason.h"
+#include "shell/web_exchange.h"
 
 namespace tarnwick::shell {
 
@@ -340,8 +339,8 @@ class WebViewDelegate {
   // A request to one of the registered custom protocols. `respond` is run once, always on the
   // main thread (the shell hops there), and the backend hands the answer to the runtime. The
   // backend's `respond` must stay safe to run after its web view is gone (it then drops it).
-  virtual void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                                   bridge::EndpointResponder respond) = 0;
+  virtual void on_protocol_request(std::string_view protocol, EndpointRequest request,
+                                   EndpointResponder respond) = 0;
   // A text posted through the page's message channel. `sender_url` is the address of the
   // document that posted it: as the runtime reports it with the message where it does (WebView2
   // gives each message its Source), otherwise the address of the main-frame document last
@@ -349,7 +348,7 @@ class WebViewDelegate {
   // committed yet; the shell refuses every call in such a message.
   virtual void on_message_posted(std::string message, std::string sender_url) = 0;
   // A text sent through the page's script message handler that answers each message
-  // (page_api::kReplyMessageHandler), on a backend whose Platform::offers_message_replies().
+  // (kReplyMessageHandler), on a backend whose Platform::offers_message_replies().
   // `sender_url` as for on_message_posted: the main frame's committed document, as the handler
   // is reachable from the main frame's scripts only. `reply` settles the page's promise: the
   // delegate runs it exactly once, on the main thread, with the reply text, or with nullopt
@@ -357,7 +356,7 @@ class WebViewDelegate {
   // web view is gone (it then drops it), and answers nothing when dropped unrun. A delegate
   // that takes no such messages leaves them unanswered.
   virtual void on_message_with_reply(std::string message, std::string sender_url,
-                                     bridge::MessageReplySender reply) {
+                                     MessageReplySender reply) {
     (void)message;
     (void)sender_url;
     if (reply)

@@ -21,8 +21,8 @@ std::string path_of_url(const std::string& url) {
   return path;
 }
 
-bridge::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
-  bridge::EndpointRequest endpoint;
+shell::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
+  shell::EndpointRequest endpoint;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   endpoint.method = method != nullptr ? method : "GET";
   const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -54,7 +54,7 @@ bridge::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
 }
 
 void answer_protocol_request(WebKitURISchemeRequest* request,
-                             const bridge::EndpointResponse& response) {
+                             const shell::EndpointResponse& response) {
   GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* answer =

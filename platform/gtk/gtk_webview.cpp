@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "bridge/page_api.h"
 #include "platform/gtk/gtk_call_timing.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_protocol_exchange.h"
@@ -58,7 +57,7 @@ class PendingRequest {
 
   ~PendingRequest() {
     WebKitURISchemeRequest* request = m_request;
-    std::optional<bridge::EndpointResponse> failure;
+    std::optional<shell::EndpointResponse> failure;
     if (!m_answered.exchange(true))
       failure = shell::failure_response(shell::kUnansweredText, m_rules);
     run_on_toolkit_thread([request, failure = std::move(failure)] {
@@ -68,7 +67,7 @@ class PendingRequest {
     });
   }
 
-  void answer(bridge::EndpointResponse response) {
+  void answer(shell::EndpointResponse response) {
     if (m_answered.exchange(true))
       return;
     WebKitURISchemeRequest* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(m_request));
@@ -154,11 +153,11 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   // in the main frame only, so a subframe's message carries no valid key and is refused, and
   // every message is judged by the main frame's committed document.
   const std::string reply_signal =
-      "script-message-with-reply-received::" + std::string(page_api::kReplyMessageHandler);
+      "script-message-with-reply-received::" + std::string(shell::kReplyMessageHandler);
   g_signal_connect(content, reply_signal.c_str(), G_CALLBACK(&on_script_message_with_reply),
                    webview.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(
-      content, std::string(page_api::kReplyMessageHandler).c_str(), nullptr);
+      content, std::string(shell::kReplyMessageHandler).c_str(), nullptr);
   add_script(content, std::string(embedded::platform_gtk_scripts_post_message_js));
   for (const std::string& script : attributes.init_scripts)
     add_script(content, script);
@@ -219,7 +218,7 @@ GtkNativeWebView::~GtkNativeWebView() {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
     webkit_user_content_manager_unregister_script_message_handler(
-        m_content, std::string(page_api::kReplyMessageHandler).c_str());
+        m_content, std::string(shell::kReplyMessageHandler).c_str());
     g_object_unref(m_content);
   }
   if (m_view != nullptr) {
@@ -306,7 +305,7 @@ void GtkNativeWebView::handle_protocol_request(WebKitURISchemeRequest* request) 
   auto pending = std::make_shared<PendingRequest>(request, m_rules);
   m_delegate.on_protocol_request(
       protocol, read_protocol_request(request),
-      [pending](bridge::EndpointResponse response) { pending->answer(std::move(response)); });
+      [pending](shell::EndpointResponse response) { pending->answer(std::move(response)); });
 }
 
 void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,

@@ -91,7 +91,7 @@ std::string_view reason_phrase(int status) {
   }
 }
 
-std::string response_header_block(const bridge::HttpHeaders& headers) {
+std::string response_header_block(const HttpHeaders& headers) {
   std::string block;
   for (const auto& [name, value] : headers.fields()) {
     if (!block.empty())

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "bridge/arguments.h"
+#include "config/application_context.h"
 #include "config/window_entry.h"
-#include "shell/application.h"
 #include "shell/modules/main_thread_command.h"
 #include "shell/modules/page_window.h"
 #include "shell/modules/window_records.h"
@@ -69,7 +69,7 @@ void create_webview_window(const AppHandle& app, bridge::CommandCall& call) {
 // Each window of this shell holds exactly one web view, under the window's own label.
 Result<Json> all_webviews(const AppHandle& app) {
   Json list = Json::array();
-  for (const std::string& label : app.application().webview_labels()) {
+  for (const std::string& label : app.webview_labels()) {
     list.push_back({{"window_label", label}, {"label", label}});
   }
   return list;

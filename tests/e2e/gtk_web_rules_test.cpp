@@ -81,8 +81,8 @@ class Window : public shell::WindowDelegate {
 // Records what the web view reports; drops every endpoint request unanswered.
 class Page : public shell::WebViewDelegate {
  public:
-  void on_protocol_request(std::string_view, bridge::EndpointRequest,
-                           bridge::EndpointResponder) override {}
+  void on_protocol_request(std::string_view, shell::EndpointRequest,
+                           shell::EndpointResponder) override {}
   void on_message_posted(std::string message, std::string) override {
     messages.push_back(std::move(message));
   }

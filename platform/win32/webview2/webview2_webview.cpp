@@ -365,7 +365,7 @@ namespace {
 class RequestResponder {
  public:
   RequestResponder(WebView2Context& context, std::weak_ptr<int> alive,
-                   std::function<void(std::optional<bridge::EndpointResponse>)> finish)
+                   std::function<void(std::optional<shell::EndpointResponse>)> finish)
       : m_post(context.post), m_alive(std::move(alive)), m_finish(std::move(finish)) {}
   RequestResponder(const RequestResponder&) = delete;
   RequestResponder& operator=(const RequestResponder&) = delete;
@@ -375,13 +375,13 @@ class RequestResponder {
   }
 
   // Main thread.
-  void answer(bridge::EndpointResponse response) {
+  void answer(shell::EndpointResponse response) {
     if (!m_answered.exchange(true) && !m_alive.expired())
       m_finish(response);
   }
 
  private:
-  void hand_over(std::optional<bridge::EndpointResponse> response) {
+  void hand_over(std::optional<shell::EndpointResponse> response) {
     m_post([alive = m_alive, finish = m_finish, response = std::move(response)] {
       if (!alive.expired())
         finish(response);
@@ -390,7 +390,7 @@ class RequestResponder {
 
   std::function<void(std::function<void()>)> m_post;
   std::weak_ptr<int> m_alive;
-  std::function<void(std::optional<bridge::EndpointResponse>)> m_finish;
+  std::function<void(std::optional<shell::EndpointResponse>)> m_finish;
   std::atomic<bool> m_answered{false};
 };
 
@@ -407,7 +407,7 @@ HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEve
   LPWSTR uri = nullptr;
   request->get_Uri(&uri);
   const auto target = protocol_target(take_co_text(uri));
-  auto answer_now = [&](const bridge::EndpointResponse& response) {
+  auto answer_now = [&](const shell::EndpointResponse& response) {
     answer_request(args, response);
     return S_OK;
   };
@@ -426,17 +426,17 @@ HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEve
   m_pending.emplace(id, PendingRequest{ComRef<ICoreWebView2WebResourceRequestedEventArgs>(args),
                                        std::move(deferral)});
   auto responder = std::make_shared<RequestResponder>(
-      m_context, m_alive, [this, id](std::optional<bridge::EndpointResponse> response) {
+      m_context, m_alive, [this, id](std::optional<shell::EndpointResponse> response) {
         finish_request(id, response);
       });
   m_delegate.on_protocol_request(
       target->protocol, std::move(*endpoint),
-      [responder](bridge::EndpointResponse response) { responder->answer(std::move(response)); });
+      [responder](shell::EndpointResponse response) { responder->answer(std::move(response)); });
   return S_OK;
 }
 
 void WebView2WebView::finish_request(std::uint64_t id,
-                                     const std::optional<bridge::EndpointResponse>& response) {
+                                     const std::optional<shell::EndpointResponse>& response) {
   auto found = m_pending.find(id);
   if (found == m_pending.end())
     return;
@@ -448,7 +448,7 @@ void WebView2WebView::finish_request(std::uint64_t id,
 }
 
 void WebView2WebView::answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                     const bridge::EndpointResponse& response) {
+                                     const shell::EndpointResponse& response) {
   auto made = make_resource_response(m_environment.get(), shell::with_rules(response, m_rules));
   if (made) {
     args->put_Response(made->get());

@@ -104,20 +104,20 @@ TEST(WebRules, TheAutomationVariableReachesTheWebViews) {
 
 TEST(WebExchange, MadeUpAnswersFollowTheRules) {
   const WebRules program = program_web_rules(false);
-  const bridge::EndpointResponse failure = failure_response(kUnansweredText, program);
+  const shell::EndpointResponse failure = failure_response(kUnansweredText, program);
   EXPECT_EQ(failure.status, 500);
   EXPECT_EQ(failure.headers.get("Content-Type"), "text/plain");
   EXPECT_EQ(failure.headers.get("Access-Control-Allow-Origin"), "*");
   EXPECT_EQ(testing::body_text(failure), "the request was dropped unanswered");
 
-  const bridge::EndpointResponse engine = plain_response(404, "unknown protocol", WebRules{});
+  const shell::EndpointResponse engine = plain_response(404, "unknown protocol", WebRules{});
   EXPECT_EQ(engine.status, 404);
   EXPECT_FALSE(engine.headers.get("Access-Control-Allow-Origin"));
 
   // An answer that names its own origin keeps it.
-  bridge::EndpointResponse own;
+  shell::EndpointResponse own;
   own.headers.set("access-control-allow-origin", "https://service.example");
-  const bridge::EndpointResponse kept = with_rules(own, program);
+  const shell::EndpointResponse kept = with_rules(own, program);
   EXPECT_EQ(kept.headers.fields().size(), 1u);
   EXPECT_EQ(kept.headers.get("Access-Control-Allow-Origin"), "https://service.example");
 }

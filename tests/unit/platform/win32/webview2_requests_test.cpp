@@ -38,12 +38,12 @@ TEST(WebView2RequestsTest, TargetOfAnAddress) {
 // The allowed origin is the web view's rule, applied before (webview2_webview_test.cpp): the block
 // adds nothing of its own.
 TEST(WebView2RequestsTest, HeaderBlockKeepsTheHeadersAsTheyAreAndDropsLineBreaks) {
-  bridge::HttpHeaders headers;
+  HttpHeaders headers;
   headers.append("Content-Type", "text/plain");
   headers.append("X-Evil", "a\r\nSet-Cookie: b");
   EXPECT_EQ(response_header_block(headers), "Content-Type: text/plain\r\nX-Evil: aSet-Cookie: b");
 
-  bridge::HttpHeaders own;
+  HttpHeaders own;
   own.append("access-control-allow-origin", "https://service.example");
   EXPECT_EQ(response_header_block(own), "access-control-allow-origin: https://service.example");
   EXPECT_EQ(response_header_block({}), "");

@@ -29,11 +29,11 @@ class RecordingDelegate : public shell::WebViewDelegate {
  public:
   struct Protocol {
     std::string protocol;
-    bridge::EndpointRequest request;
-    bridge::EndpointResponder respond;
+    shell::EndpointRequest request;
+    shell::EndpointResponder respond;
   };
-  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                           bridge::EndpointResponder respond) override {
+  void on_protocol_request(std::string_view protocol, shell::EndpointRequest request,
+                           shell::EndpointResponder respond) override {
     requests.push_back({std::string(protocol), std::move(request), std::move(respond)});
   }
   void on_message_posted(std::string message, std::string sender_url) override {
@@ -268,7 +268,7 @@ TEST_F(WebView2WebViewTest, EndpointRequestReachesTheShellAndItsAnswerTheRuntime
             "{\"title\":\"\xE5\x8F\xB0\"}");
   EXPECT_EQ(args->deferral->completed, 0);  // held until the shell answers
 
-  bridge::EndpointResponse response;
+  shell::EndpointResponse response;
   response.status = 200;
   response.headers.set("Content-Type", "application/octet-stream");
   response.headers.set("Tarnwick-Status", "ok");
@@ -300,7 +300,7 @@ TEST_F(WebView2WebViewTest, PreflightWithoutBodyIsAnsweredWithItsHeaders) {
   EXPECT_EQ(delegate.requests[0].request.method, "OPTIONS");
   EXPECT_TRUE(delegate.requests[0].request.body.empty());
 
-  bridge::EndpointResponse response;
+  shell::EndpointResponse response;
   response.headers.set("Access-Control-Allow-Headers", "*");
   response.headers.set("Access-Control-Allow-Origin", "*");
   delegate.requests[0].respond(response);
@@ -359,7 +359,7 @@ TEST_F(WebView2WebViewTest, EveryTakenRequestIsAnsweredEvenWithoutTheShellsAnswe
         break;
       case Ending::kAnswerCannotBeBuilt: {
         m_engine.response_failures = 1;
-        bridge::EndpointResponse response;
+        shell::EndpointResponse response;
         response.headers.set("Tarnwick-Status", "ok");
         delegate.requests[0].respond(response);
         settle();
@@ -379,7 +379,7 @@ TEST_F(WebView2WebViewTest, EveryTakenRequestIsAnsweredEvenWithoutTheShellsAnswe
 
     // A late answer, and the responder's end, change nothing.
     if (!delegate.requests.empty())
-      delegate.requests[0].respond(bridge::EndpointResponse{});
+      delegate.requests[0].respond(shell::EndpointResponse{});
     delegate.requests.clear();
     settle();
     EXPECT_EQ(args->responses_set, 1);
@@ -475,7 +475,7 @@ TEST_F(WebView2WebViewTest, RulesLeftToTheEngineAreLeftAlone) {
 
   auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
   ASSERT_EQ(delegate.requests.size(), 1u);
-  bridge::EndpointResponse response;
+  shell::EndpointResponse response;
   response.headers.set("Tarnwick-Status", "ok");
   delegate.requests[0].respond(response);
   settle();
