@@ -1,6 +1,7 @@
 // The handle to the running application that commands, services, the setup hook and the tray
-// handlers receive: window lookup by label, window creation, the default window icon, the exit
-// request, the worker pool and the platform's system services. Cheap to copy.
+// handlers receive: window lookup by label, window creation, tray icons, the default window icon,
+// the exit request, the worker pool and the platform's system services. It is the one door the
+// shell's modules use to reach the application (scripts/check-seam keeps it so). Cheap to copy.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,17 +31,21 @@ struct Ending {
   bool window_remains;  // the mini window is there afterwards
 };
 
-// Sends open_mini_window from the main window's page; the reply lands in `reply` when it comes.
+// An application with the program's command handler and its main window, whose next web view
+// finishes later, as WebView2's do.
+std::unique_ptr<shell::Application> app_making_web_views_later(HeadlessPlatform& platform) {
+  shell::Builder builder;
+  builder.set_command_handler(handle_application_command);
+  auto app = shell::testing::build_or_die(builder, platform);
+  EXPECT_TRUE(app->handle().create_window(config::main_window_entry()));
+  platform.defer_next_webview();
+  return app;
+}
+
 void call_open_mini_window(HeadlessPlatform& platform, shell::Application& app,
                            std::optional<PageReply>& reply) {
-  platform.webview("main")->send_request(
-      shell::testing::page_call(app, kOpenMiniWindowCommand),
-      [&reply](bridge::EndpointResponse response) {
-        const auto status = response.headers.get(page_api::kResponseStatusHeader);
-        reply = PageReply{std::string(status.value_or("")),
-                          bridge::Json::parse(shell::testing::body_text(response))};
-      });
-  platform.loop().run_until_idle();
+  shell::testing::send_call(platform, app, "main", kOpenMiniWindowCommand, bridge::Json::object(),
+                            reply);
 }
 
 TEST(OpenMiniWindow, AnswersOnceTheWebViewIsMadeAndASecondCallWaitsForTheSameWindow) {
@@ -61,11 +66,7 @@ TEST(OpenMiniWindow, AnswersOnceTheWebViewIsMadeAndASecondCallWaitsForTheSameWin
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
     HeadlessPlatform platform;
-    shell::Builder builder;
-    builder.set_command_handler(handle_application_command);
-    auto app = shell::testing::build_or_die(builder, platform);
-    ASSERT_TRUE(app->handle().create_window(config::main_window_entry()));
-    platform.defer_next_webview();
+    auto app = app_making_web_views_later(platform);
 
     std::optional<PageReply> first;
     std::optional<PageReply> second;
@@ -91,11 +92,7 @@ TEST(OpenMiniWindow, AnswersOnceTheWebViewIsMadeAndASecondCallWaitsForTheSameWin
 // After a failure nothing is remembered: the next call makes a fresh window.
 TEST(OpenMiniWindow, AFailedWindowIsMadeAfreshByTheNextCall) {
   HeadlessPlatform platform;
-  shell::Builder builder;
-  builder.set_command_handler(handle_application_command);
-  auto app = shell::testing::build_or_die(builder, platform);
-  ASSERT_TRUE(app->handle().create_window(config::main_window_entry()));
-  platform.defer_next_webview();
+  auto app = app_making_web_views_later(platform);
   std::optional<PageReply> failed;
   call_open_mini_window(platform, *app, failed);
   platform.webview("mini")->finish_creation(fail("no runtime"));

@@ -291,15 +291,8 @@ TEST(WebviewModule, CreateAnswersOnceTheWebViewIsMade) {
     auto app = testing::app_with_two_windows(platform);
     platform.defer_next_webview();
     std::optional<PageReply> reply;
-    platform.webview("main")->send_request(
-        testing::page_call(*app, "plugin:webview|create_webview_window",
-                           {{"options", {{"label", "chart"}}}}),
-        [&reply](bridge::EndpointResponse response) {
-          const auto status = response.headers.get(page_api::kResponseStatusHeader);
-          reply = PageReply{std::string(status.value_or("")),
-                            Json::parse(testing::body_text(response))};
-        });
-    platform.loop().run_until_idle();
+    testing::send_call(platform, *app, "main", "plugin:webview|create_webview_window",
+                       {{"options", {{"label", "chart"}}}}, reply);
     ASSERT_NE(platform.window("chart"), nullptr);
     EXPECT_FALSE(reply) << "answered before the web view was made";
 
