@@ -218,9 +218,9 @@ struct Application::WindowRecord {
   std::uint64_t document = 0;
   // Told how the making of the web view ends, while it is under way. Main thread.
   std::vector<WindowReadyCallback> ready_waiters;
+  bool webview_failed = false;  // its creation ended in a failure
 
   bool webview_being_made() const { return webview && !webview->is_ready() && !webview_failed; }
-  bool webview_failed = false;
 
   void release() {
     webview.reset();
