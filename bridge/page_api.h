@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "shell/web_exchange.h"
+
 namespace tarnwick::page_api {
 
 // Globals and members.
@@ -24,8 +26,8 @@ inline constexpr std::string_view kResponseStatusHeader = "Tarnwick-Status";
 inline constexpr std::string_view kChannelDataIdHeader = "Tarnwick-Data-Id";
 
 // The script message handler that answers each message (window.webkit.messageHandlers.<name>),
-// on backends that offer it.
-inline constexpr std::string_view kReplyMessageHandler = "tarnwickCall";
+// on backends that offer it; the seam names it, as backends register it.
+inline constexpr std::string_view kReplyMessageHandler = shell::kReplyMessageHandler;
 
 // The headers that carry an image's size when image|new gets its pixels as the raw body.
 inline constexpr std::string_view kImageWidthHeader = "Tarnwick-Image-Width";

@@ -9,13 +9,16 @@
 #include <variant>
 #include <vector>
 
-#include "bridge/http_headers.h"
+#include "base/bytes.h"
+#include "base/http_headers.h"
 #include "nlohmann/json.hpp"
 
 namespace tarnwick::bridge {
 
 using Json = nlohmann::json;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = tarnwick::Bytes;
+using HttpHeaders = tarnwick::HttpHeaders;
+using tarnwick::is_visible_ascii;
 
 // The body of a call: a JSON value, or raw bytes from an octet-stream request.
 using CallBody = std::variant<Json, Bytes>;

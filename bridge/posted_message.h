@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/http_headers.h"
 #include "base/result.h"
-#include "bridge/http_headers.h"
 #include "bridge/page_call.h"
 
 namespace tarnwick::bridge {

@@ -16,11 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "shell/web_exchange.h"
+
 namespace tarnwick::bridge {
 
-// Sends the reply to one message. The backend runs the page side; it must be run exactly once,
-// from the main thread, and stay safe to run after its web view is gone (it then drops it).
-using MessageReplySender = std::function<void(std::optional<std::string>)>;
+// Sends the reply to one message: the seam's value (shell/web_exchange.h).
+using shell::MessageReplySender;
 
 std::string ok_reply_text(std::string_view json_text);
 std::string error_reply_text(std::string_view json_text);

@@ -215,7 +215,7 @@ void Transport::handle_endpoint_request(std::string_view window_label,
     return;
   }
   if (!m_host.has_webview(webview_label)) {
-    respond(text_response(500, "failed to acquire webview reference"));
+    respond(text_response(500, shell::kWebViewGoneText));
     return;
   }
   auto call = parse_endpoint_request(request);

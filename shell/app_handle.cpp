@@ -51,8 +51,21 @@ std::vector<std::string> AppHandle::window_labels() const {
   return m_app->window_labels();
 }
 
+std::vector<std::string> AppHandle::webview_labels() const {
+  return m_app->webview_labels();
+}
+
 Result<void> AppHandle::create_window(const config::WindowEntry& entry) const {
   return m_app->create_window(entry);
+}
+
+void AppHandle::create_window(const config::WindowEntry& entry,
+                              WindowReadyCallback on_ready) const {
+  m_app->create_window(entry, std::move(on_ready));
+}
+
+void AppHandle::when_window_ready(std::string_view label, WindowReadyCallback on_ready) const {
+  m_app->when_window_ready(label, std::move(on_ready));
 }
 
 NativeWindow* AppHandle::native_window(std::string_view label) const {
@@ -65,6 +78,32 @@ NativeWebView* AppHandle::native_webview(std::string_view label) const {
 
 Result<std::string> AppHandle::create_tray(TrayOptions options) const {
   return m_app->create_tray(std::move(options));
+}
+
+Result<void> AppHandle::remove_tray(std::string_view id) const {
+  return m_app->remove_tray(id);
+}
+
+NativeTray* AppHandle::native_tray(std::string_view id) const {
+  return m_app->native_tray(id);
+}
+
+bool AppHandle::is_program_tray(std::string_view id) const {
+  return m_app->is_program_tray(id);
+}
+
+void AppHandle::set_window_menu_handler(
+    std::function<void(std::string_view window_label, std::string_view item_id)> handler) const {
+  m_app->set_window_menu_handler(std::move(handler));
+}
+
+void AppHandle::set_window_created_handler(
+    std::function<void(std::string_view window_label)> handler) const {
+  m_app->set_window_created_handler(std::move(handler));
+}
+
+void AppHandle::set_release_handler(std::function<void()> handler) const {
+  m_app->set_release_handler(std::move(handler));
 }
 
 const config::ApplicationContext& AppHandle::context() const {

@@ -1,6 +1,7 @@
 // The handle to the running application that commands, services, the setup hook and the tray
-// handlers receive: window lookup by label, window creation, the default window icon, the exit
-// request, the worker pool and the platform's system services. Cheap to copy.
+// handlers receive: window lookup by label, window creation, tray icons, the default window icon,
+// the exit request, the worker pool and the platform's system services. It is the one door the
+// shell's modules use to reach the application (scripts/check-seam keeps it so). Cheap to copy.
 #pragma once
 
 #include <functional>
@@ -35,6 +36,12 @@ struct TrayOptions;
 
 // What the event loop answers when a task cannot reach the main thread any more.
 inline constexpr std::string_view kEventLoopStoppedText = "the event loop is not running";
+// What a wait for a window's web view hears when the window goes before its web view was made.
+inline constexpr std::string_view kClosedBeforeReadyText =
+    "the window was closed before its webview was created";
+
+// Told once how the making of a window's web view ended: success, or the failure text.
+using WindowReadyCallback = std::function<void(Result<void>)>;
 
 // A pointer to the Application: valid while the application lives (the shell joins the worker
 // pool before the application goes, so tasks on the pool may keep handles). Members say which
@@ -53,17 +60,41 @@ class AppHandle {
   std::optional<WindowHandle> get_window(std::string_view label) const;
   // Labels of every window, in creation order.
   std::vector<std::string> window_labels() const;
+  // Labels of every web view (each window holds one, under the window's label).
+  std::vector<std::string> webview_labels() const;
   // Builds a window and its web view from a window entry, as at start-up. Fails with
   // "a window with label `<label>` already exists", "a webview with label `<label>` already
   // exists" or the platform's error text. From another thread it waits for the main thread.
   Result<void> create_window(const config::WindowEntry& entry) const;
 
   // ---- main thread only ----
+  // Builds a window as create_window() does and tells `on_ready` once its web view has been
+  // made: at once for a web view that is ready at creation, later (from the event loop) for one
+  // the runtime builds in the background. `on_ready` hears the failure text when the window
+  // cannot be built or its web view fails; the window is gone then.
+  void create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready) const;
+  // Tells `on_ready` once the window with this label has its web view: at once when it has, or
+  // when there is no such window ("window not found"); otherwise when the making of its web view
+  // ends, with that outcome, or with kClosedBeforeReadyText when the window goes first.
+  void when_window_ready(std::string_view label, WindowReadyCallback on_ready) const;
   NativeWindow* native_window(std::string_view label) const;
   NativeWebView* native_webview(std::string_view label) const;
-  // Builds a tray icon and keeps it, with its handlers, until the application ends. Returns
-  // the icon's id.
+  // Builds a tray icon and keeps it, with its handlers, until the application ends or, for a
+  // page's icon, until remove_tray(). Returns the icon's id.
   Result<std::string> create_tray(TrayOptions options) const;
+  // Takes a page's tray icon away, with its handlers; fails with "tray icon `<id>` not found".
+  Result<void> remove_tray(std::string_view id) const;
+  // The tray icon with this id, or null.
+  NativeTray* native_tray(std::string_view id) const;
+  // Whether `id` names a tray icon the program made itself (not a page).
+  bool is_program_tray(std::string_view id) const;
+  // Receives choices made in any window's menu bar or popup menu; told the label of each window
+  // once it is built; runs when the application lets go of what pages hold. Set while the
+  // application is built (by the menu module); see Application.
+  void set_window_menu_handler(
+      std::function<void(std::string_view window_label, std::string_view item_id)> handler) const;
+  void set_window_created_handler(std::function<void(std::string_view window_label)> handler) const;
+  void set_release_handler(std::function<void()> handler) const;
 
   // ---- application (any thread) ----
   const config::ApplicationContext& context() const;

@@ -25,6 +25,8 @@
 #include "shell/modules/window_module.h"
 #include "shell/offline_page.h"
 #include "shell/page_recovery.h"
+#include "shell/web_exchange.h"
+#include "shell/web_rules.h"
 #include "shell/window_attributes.h"
 #include "shell/window_events.h"
 
@@ -214,6 +216,11 @@ struct Application::WindowRecord {
   // The number of the document the web view shows (BridgeHost::current_document). Changed on
   // the main thread under the window registry's mutex.
   std::uint64_t document = 0;
+  // Told how the making of the web view ends, while it is under way. Main thread.
+  std::vector<WindowReadyCallback> ready_waiters;
+  bool webview_failed = false;  // its creation ended in a failure
+
+  bool webview_being_made() const { return webview && !webview->is_ready() && !webview_failed; }
 
   void release() {
     webview.reset();
@@ -224,6 +231,7 @@ struct Application::WindowRecord {
 
 struct Application::TrayRecord {
   std::string id;
+  bool made_by_page = false;
   std::unique_ptr<TrayRouter> router;
   std::unique_ptr<NativeTray> tray;
   ~TrayRecord() { tray.reset(); }
@@ -239,6 +247,7 @@ Application::Application(config::ApplicationContext context, Platform& platform,
       m_os_name(platform.system_info().os_name()),
       m_command_handler(std::move(command_handler)),
       m_setup_hook(std::move(setup_hook)),
+      m_web_rules(program_web_rules(automation_requested(std::getenv(kWebViewAutomationVariable)))),
       m_workers(worker_threads) {
   m_events = std::make_shared<bridge::EventService>(*this);
   m_channel_service = std::make_shared<bridge::ChannelService>(m_channel_queue);
@@ -467,6 +476,7 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   record->window = std::move(*window);
 
   WebViewAttributes webview_attributes = webview_attributes_from_entry(entry);
+  webview_attributes.rules = m_web_rules;
   webview_attributes.url = page->href();
   webview_attributes.data_folder = std::move(*data_folder);
   webview_attributes.runtime_folder =
@@ -506,6 +516,35 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   return success();
 }
 
+void Application::create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready) {
+  auto created = create_window(entry);
+  if (!created) {
+    if (on_ready)
+      on_ready(std::move(created));
+    return;
+  }
+  when_window_ready(entry.label, std::move(on_ready));
+}
+
+void Application::when_window_ready(std::string_view label, WindowReadyCallback on_ready) {
+  if (!on_ready)
+    return;
+  WindowRecord* record = find_record(label);
+  if (record == nullptr) {
+    on_ready(fail("window not found"));
+    return;
+  }
+  if (record->webview_failed) {
+    on_ready(fail("the webview of window `" + std::string(label) + "` could not be created"));
+    return;
+  }
+  if (!record->webview_being_made()) {
+    on_ready(success());
+    return;
+  }
+  record->ready_waiters.push_back(std::move(on_ready));
+}
+
 void Application::webview_creation_finished(std::string_view label, Result<void> outcome) {
   WindowRecord* record = find_record(label);
   if (record == nullptr)
@@ -514,24 +553,30 @@ void Application::webview_creation_finished(std::string_view label, Result<void>
   if (gate == nullptr)
     return;
   gate->finish(outcome.ok());
-  if (outcome)
-    return;
-  const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
-                                    label) != m_configured_labels.end();
-  if (configured && m_state == State::kRunning) {
-    // A window of the setup step: its failure is the setup step's, only known later.
-    if (!m_setup_error)
-      m_setup_error = outcome.error();
-    m_platform.event_loop().request_exit(kSetupFailedExitCode);
-    return;
+  record->webview_failed = !outcome;
+  // Told last, once the window is as the outcome leaves it; a waiter may open it again.
+  std::vector<WindowReadyCallback> waiters = std::move(record->ready_waiters);
+  record->ready_waiters.clear();
+  if (!outcome) {
+    const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
+                                      label) != m_configured_labels.end();
+    if (configured && m_state == State::kRunning) {
+      // A window of the setup step: its failure is the setup step's, only known later.
+      if (!m_setup_error)
+        m_setup_error = outcome.error();
+      m_platform.event_loop().request_exit(kSetupFailedExitCode);
+    } else if (record->window) {
+      // A window built on demand (the mini window): it goes, with the usual exit rules.
+      (void)record->window->destroy();
+    }
   }
-  // A window built on demand (the mini window): it goes, with the usual exit rules.
-  if (record->window)
-    (void)record->window->destroy();
+  for (auto& waiter : waiters)
+    waiter(outcome);
 }
 
 void Application::window_destroyed(std::string_view label) {
   bool last = false;
+  std::vector<WindowReadyCallback> waiters;
   {
     std::lock_guard lock(m_windows_mutex);
     auto found = std::find_if(m_windows.begin(), m_windows.end(),
@@ -539,10 +584,15 @@ void Application::window_destroyed(std::string_view label) {
     if (found == m_windows.end())
       return;
     // Kept alive until a later task: the backend is still inside its call of the router.
+    waiters = std::move((*found)->ready_waiters);
+    (*found)->ready_waiters.clear();
     m_released.push_back(std::move(*found));
     m_windows.erase(found);
     last = m_windows.empty();
   }
+  // Whoever waited for its web view hears that it will not come.
+  for (auto& waiter : waiters)
+    waiter(fail(std::string(kClosedBeforeReadyText)));
   m_events->drop_webview(label);
   m_channel_queue.drop_webview(label);
   // What the page held goes with it (on a later task, like the window's own record).
@@ -586,9 +636,15 @@ Result<std::string> Application::create_tray(TrayOptions options) {
     return fail("tray icons are built on the main thread");
   auto record = std::make_unique<TrayRecord>();
   TrayAttributes attributes = options.attributes;
-  if (attributes.id.empty())
-    attributes.id = "tray-" + std::to_string(++m_trays_created);
+  if (attributes.id.empty()) {
+    do {
+      attributes.id = "tray-" + std::to_string(++m_trays_created);
+    } while (native_tray(attributes.id) != nullptr);
+  } else if (native_tray(attributes.id) != nullptr) {
+    return fail("a tray icon with id `" + attributes.id + "` already exists");
+  }
   record->id = attributes.id;
+  record->made_by_page = options.made_by_page;
   record->router = std::make_unique<TrayRouter>(handle(), std::move(options));
   auto tray = m_platform.create_tray(attributes, *record->router);
   if (!tray)
@@ -613,9 +669,30 @@ std::size_t Application::named_data_folders_in_use() const {
   return names.size();
 }
 
+Result<void> Application::remove_tray(std::string_view id) {
+  auto found = std::find_if(m_trays.begin(), m_trays.end(),
+                            [id](const auto& record) { return record->id == id; });
+  if (found == m_trays.end())
+    return fail("tray icon `" + std::string(id) + "` not found");
+  if (!(*found)->made_by_page)
+    return fail("the tray icon id `" + std::string(id) + "` is the program's own");
+  std::unique_ptr<TrayRecord> record = std::move(*found);
+  m_trays.erase(found);
+  return success();
+}
+
+NativeTray* Application::native_tray(std::string_view id) const {
+  for (const auto& record : m_trays) {
+    if (record->id == id)
+      return record->tray.get();
+  }
+  return nullptr;
+}
+
 bool Application::is_program_tray(std::string_view id) const {
-  return std::any_of(m_trays.begin(), m_trays.end(),
-                     [id](const auto& record) { return record->id == id; });
+  return std::any_of(m_trays.begin(), m_trays.end(), [id](const auto& record) {
+    return record->id == id && !record->made_by_page;
+  });
 }
 
 void Application::exit(int exit_code) {

@@ -96,14 +96,24 @@ class Application : public bridge::BridgeHost {
   NativeWebView* native_webview(std::string_view label) const;
   // See AppHandle::create_window; main thread.
   Result<void> create_window(const config::WindowEntry& entry);
+  // See AppHandle::create_window with a callback; main thread.
+  void create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready);
+  // See AppHandle::when_window_ready; main thread.
+  void when_window_ready(std::string_view label, WindowReadyCallback on_ready);
   // See AppHandle::create_tray; main thread.
   Result<std::string> create_tray(TrayOptions options);
+  // See AppHandle::remove_tray; main thread.
+  Result<void> remove_tray(std::string_view id);
+  // The tray icon with this id, or null. Main thread.
+  NativeTray* native_tray(std::string_view id) const;
   // Whether `id` names a tray icon that the program itself made (not a page). Main thread.
   bool is_program_tray(std::string_view id) const;
   // A web view that was not ready at creation is ready, or failed (see GatedWebView for the
   // calls made meanwhile). A failed web view of a window built by the setup step fails the setup
   // step ("Failed to setup app: " and the reason, status 101); any other window with a failed web
-  // view is destroyed, as if closed. Main thread; called by the backend through the router.
+  // view is destroyed, as if closed. Whoever waits for the window hears the outcome (the failure
+  // text as the backend gave it) after that. Main thread; called by the backend through the
+  // router.
   void webview_creation_finished(std::string_view label, Result<void> outcome);
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
@@ -160,6 +170,7 @@ class Application : public bridge::BridgeHost {
   std::atomic<State> m_state{State::kBuilt};
   std::optional<std::string> m_setup_error;
   std::vector<std::string> m_configured_labels;  // windows built by the setup step
+  const WebRules m_web_rules;                    // of every web view the application makes
 
   bridge::ServiceRegistry m_services;
   bridge::ChannelDataQueue m_channel_queue;

@@ -27,9 +27,8 @@
 
 #include "base/result.h"
 #include "base/rgba_image.h"
-#include "bridge/endpoint.h"
-#include "bridge/reply_message.h"
 #include "shell/process_gone_reason.h"
+#include "shell/web_exchange.h"
 
 namespace tarnwick::shell {
 
@@ -283,6 +282,32 @@ class NativeWindow {
 
 // ---- web views ----------------------------------------------------------------------------
 
+// What a web view does by itself with what a page or the engine asks for beyond showing the
+// page: answers of a custom protocol, permission prompts, new windows, downloads, the engine's
+// page for a failed load, remote control. Each default leaves the question to the engine; the
+// shell decides them for every web view it makes (shell/web_rules.h), and a backend only
+// carries the decision out.
+struct WebRules {
+  // Given as Access-Control-Allow-Origin to every answer of a custom protocol that names none
+  // (the backend's own answers too), so that pages of other origins can read them; unset: each
+  // answer goes as it is.
+  std::optional<std::string> endpoint_allow_origin;
+  // Camera, microphone, location, notifications, clipboard and the rest: refused without asking.
+  bool deny_permission_requests = false;
+  // A page's request for a new window (window.open, a link aimed at another window) gets none.
+  bool refuse_new_windows = false;
+  // A download is cancelled before anything is written.
+  bool cancel_downloads = false;
+  // Whether the engine shows its own page for a main-frame load that failed and that the shell
+  // shows no page of its own for (WebViewDelegate::on_network_error); off: the view stays as
+  // the failed load left it.
+  bool engine_error_page = true;
+  // Whether a test driver may attach to the engine from outside (WebView2's remote debugging
+  // port, WebKit's automation).
+  bool remote_automation = false;
+  friend bool operator==(const WebRules&, const WebRules&) = default;
+};
+
 // How to build the one web view of a window.
 struct WebViewAttributes {
   std::string label;
@@ -304,6 +329,7 @@ struct WebViewAttributes {
   bool devtools = false;
   bool incognito = false;
   bool transparent = false;
+  WebRules rules;
 };
 
 // Implemented by the shell, one per web view; called by the backend on the main thread.
@@ -313,8 +339,8 @@ class WebViewDelegate {
   // A request to one of the registered custom protocols. `respond` is run once, always on the
   // main thread (the shell hops there), and the backend hands the answer to the runtime. The
   // backend's `respond` must stay safe to run after its web view is gone (it then drops it).
-  virtual void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                                   bridge::EndpointResponder respond) = 0;
+  virtual void on_protocol_request(std::string_view protocol, EndpointRequest request,
+                                   EndpointResponder respond) = 0;
   // A text posted through the page's message channel. `sender_url` is the address of the
   // document that posted it: as the runtime reports it with the message where it does (WebView2
   // gives each message its Source), otherwise the address of the main-frame document last
@@ -322,7 +348,7 @@ class WebViewDelegate {
   // committed yet; the shell refuses every call in such a message.
   virtual void on_message_posted(std::string message, std::string sender_url) = 0;
   // A text sent through the page's script message handler that answers each message
-  // (page_api::kReplyMessageHandler), on a backend whose Platform::offers_message_replies().
+  // (kReplyMessageHandler), on a backend whose Platform::offers_message_replies().
   // `sender_url` as for on_message_posted: the main frame's committed document, as the handler
   // is reachable from the main frame's scripts only. `reply` settles the page's promise: the
   // delegate runs it exactly once, on the main thread, with the reply text, or with nullopt
@@ -330,7 +356,7 @@ class WebViewDelegate {
   // web view is gone (it then drops it), and answers nothing when dropped unrun. A delegate
   // that takes no such messages leaves them unanswered.
   virtual void on_message_with_reply(std::string message, std::string sender_url,
-                                     bridge::MessageReplySender reply) {
+                                     MessageReplySender reply) {
     (void)message;
     (void)sender_url;
     if (reply)
@@ -347,7 +373,8 @@ class WebViewDelegate {
   // or the connection broke before an answer (an answer with an HTTP error status is a page
   // like any other and finishes loading). A load cancelled by another navigation is not
   // reported. Returns true when the shell shows a page of its own instead; the backend then
-  // keeps the engine's error page away.
+  // keeps the engine's error page away, as it always does when WebRules::engine_error_page is
+  // off.
   virtual bool on_network_error(std::string url) = 0;
   // The user pressed a reload key in the web view (F5 or Ctrl+R; with `bypass_cache`,
   // Ctrl+Shift+R or Ctrl+F5). The shell decides what reloading means.

@@ -64,13 +64,13 @@ class CheckedWebViewDelegate : public WebViewDelegate {
   CheckedWebViewDelegate(MainThreadChecker checker, WebViewDelegate& inner)
       : m_checker(checker), m_inner(inner) {}
 
-  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                           bridge::EndpointResponder respond) override {
+  void on_protocol_request(std::string_view protocol, shell::EndpointRequest request,
+                           shell::EndpointResponder respond) override {
     check("WebViewDelegate::on_protocol_request");
     // The answer reaches the backend on the main thread too.
     if (respond) {
       respond = [checker = m_checker,
-                 respond = std::move(respond)](bridge::EndpointResponse response) {
+                 respond = std::move(respond)](shell::EndpointResponse response) {
         TARNWICK_ASSERT_MAIN_THREAD(checker, "EndpointResponder");
         respond(std::move(response));
       };
@@ -82,7 +82,7 @@ class CheckedWebViewDelegate : public WebViewDelegate {
     m_inner.on_message_posted(std::move(message), std::move(sender_url));
   }
   void on_message_with_reply(std::string message, std::string sender_url,
-                             bridge::MessageReplySender reply) override {
+                             shell::MessageReplySender reply) override {
     check("WebViewDelegate::on_message_with_reply");
     if (reply) {
       reply = [checker = m_checker, reply = std::move(reply)](std::optional<std::string> text) {

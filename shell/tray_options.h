@@ -19,6 +19,9 @@ struct TrayOptions {
   std::function<void(AppHandle app, std::string_view item_id)> on_menu_item;
   // A mouse event on the icon. Main thread.
   std::function<void(AppHandle app, const TrayEvent& event)> on_tray_event;
+  // A page's icon, not the program's own (see AppHandle::is_program_tray); it goes when the
+  // page lets it go (AppHandle::remove_tray), the program's own with the application.
+  bool made_by_page = false;
 };
 
 }  // namespace tarnwick::shell

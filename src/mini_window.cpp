@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/url.h"
 #include "src/window_forward.h"
@@ -43,19 +45,21 @@ config::WindowEntry mini_window_entry() {
   return entry;
 }
 
-Result<void> open_mini_window(shell::AppHandle app) {
-  return bring_forward(app, mini_window_entry());
+void open_mini_window(shell::AppHandle app, shell::WindowReadyCallback done) {
+  bring_forward(app, mini_window_entry(), std::move(done));
 }
 
 bool handle_application_command(shell::AppHandle app, bridge::CommandCall& call) {
   if (call.command != kOpenMiniWindowCommand)
     return false;
-  auto opened = open_mini_window(app);
-  if (opened) {
-    call.responder.resolve(nullptr);
-  } else {
-    call.responder.reject(opened.error());
-  }
+  auto responder = std::make_shared<bridge::Responder>(std::move(call.responder));
+  open_mini_window(app, [responder](Result<void> opened) {
+    if (opened) {
+      responder->resolve(nullptr);
+    } else {
+      responder->reject(opened.error());
+    }
+  });
   return true;
 }
 

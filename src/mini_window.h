@@ -21,11 +21,14 @@ inline constexpr std::string_view kOpenMiniWindowCommand = "open_mini_window";
 config::WindowEntry mini_window_entry();
 
 // Brings the mini window forward (shown, restored, focused), building a new one when there is
-// none. Fails with the shell's error text. Main thread.
-Result<void> open_mini_window(shell::AppHandle app);
+// none, and tells `done` once its web view has been made: a call while the window is still
+// being made waits for the same outcome and makes no second window. `done` hears the shell's
+// error text when the window cannot be made or its web view fails; it may be empty. Main thread.
+void open_mini_window(shell::AppHandle app, shell::WindowReadyCallback done = {});
 
-// The application's command handler: takes open_mini_window (whatever arguments it carries) and
-// declines every other name. Main thread.
+// The application's command handler: takes open_mini_window (whatever arguments it carries),
+// answering once the mini window is there or has failed, and declines every other name. Main
+// thread.
 bool handle_application_command(shell::AppHandle app, bridge::CommandCall& call);
 
 }  // namespace tarnwick::app

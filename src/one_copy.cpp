@@ -7,7 +7,7 @@ namespace tarnwick::app {
 void answer_instance_request(shell::AppHandle app, shell::InstanceRequest request) {
   switch (request) {
     case shell::InstanceRequest::kShowMain:
-      (void)bring_main_window_forward(app);
+      bring_main_window_forward(app);
       break;
     case shell::InstanceRequest::kQuit:
       app.exit(0);

@@ -39,9 +39,9 @@ Result<void> setup_tray(shell::AppHandle app) {
 
 void on_tray_menu_item(shell::AppHandle app, std::string_view item_id) {
   if (item_id == kOpenItem) {
-    (void)bring_main_window_forward(app);
+    bring_main_window_forward(app);
   } else if (item_id == kMiniItem) {
-    (void)open_mini_window(app);
+    open_mini_window(app);
   } else if (item_id == kQuitItem) {
     app.exit(0);
   }
@@ -49,7 +49,7 @@ void on_tray_menu_item(shell::AppHandle app, std::string_view item_id) {
 
 void on_tray_icon_event(shell::AppHandle app, const shell::TrayEvent& event) {
   if (event.kind == shell::TrayEvent::Kind::kClick)
-    (void)bring_main_window_forward(app);
+    bring_main_window_forward(app);
 }
 
 }  // namespace tarnwick::app

@@ -7,13 +7,11 @@
 
 namespace tarnwick::app {
 
-Result<void> bring_forward(shell::AppHandle app, const config::WindowEntry& entry) {
-  if (!app.get_window(entry.label)) {
-    auto made = app.create_window(entry);
-    if (!made)
-      return made;
-  }
-  shell::NativeWindow* window = app.native_window(entry.label);
+namespace {
+
+// Shows, restores and focuses the window, which has its web view.
+Result<void> show_restored_and_focused(shell::AppHandle app, std::string_view label) {
+  shell::NativeWindow* window = app.native_window(label);
   if (window == nullptr)
     return fail("window not found");
   (void)window->show();
@@ -21,6 +19,23 @@ Result<void> bring_forward(shell::AppHandle app, const config::WindowEntry& entr
     (void)window->unminimize();
   (void)window->set_focus();
   return success();
+}
+
+}  // namespace
+
+void bring_forward(shell::AppHandle app, const config::WindowEntry& entry,
+                   shell::WindowReadyCallback done) {
+  auto forward = [app, label = entry.label, done = std::move(done)](Result<void> ready) {
+    if (ready)
+      ready = show_restored_and_focused(app, label);
+    if (done)
+      done(std::move(ready));
+  };
+  if (app.get_window(entry.label)) {
+    app.when_window_ready(entry.label, std::move(forward));
+  } else {
+    app.create_window(entry, std::move(forward));
+  }
 }
 
 config::WindowEntry main_window_entry(shell::AppHandle app) {
@@ -31,8 +46,8 @@ config::WindowEntry main_window_entry(shell::AppHandle app) {
   return config::main_window_entry();
 }
 
-Result<void> bring_main_window_forward(shell::AppHandle app) {
-  return bring_forward(app, main_window_entry(app));
+void bring_main_window_forward(shell::AppHandle app, shell::WindowReadyCallback done) {
+  bring_forward(app, main_window_entry(app), std::move(done));
 }
 
 }  // namespace tarnwick::app

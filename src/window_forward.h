@@ -9,17 +9,20 @@
 
 namespace tarnwick::app {
 
-// Makes the window of `entry.label` from `entry` when there is none, then shows, restores and
-// focuses it. Fails with the shell's text when the window could not be made; failures to show,
-// restore or focus an existing window are not reported (the window manager may refuse any of
-// them, and no caller could do better). Main thread.
-Result<void> bring_forward(shell::AppHandle app, const config::WindowEntry& entry);
+// Makes the window of `entry.label` from `entry` when there is none, then, once its web view
+// has been made (at once, or later on a runtime that makes web views in the background; a
+// window still being made is waited for, not made twice), shows, restores and focuses it and
+// tells `done`. `done` hears the shell's text when the window could not be made or its web view
+// failed; failures to show, restore or focus are not reported (the window manager may refuse
+// any of them, and no caller could do better). `done` may be empty. Main thread.
+void bring_forward(shell::AppHandle app, const config::WindowEntry& entry,
+                   shell::WindowReadyCallback done);
 
 // The main window's entry: the configured window labelled "main", or the built-in entry when
 // the configuration has none. Any thread.
 config::WindowEntry main_window_entry(shell::AppHandle app);
 
 // Brings the main window forward (see bring_forward). Main thread.
-Result<void> bring_main_window_forward(shell::AppHandle app);
+void bring_main_window_forward(shell::AppHandle app, shell::WindowReadyCallback done = {});
 
 }  // namespace tarnwick::app

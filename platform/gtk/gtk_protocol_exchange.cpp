@@ -21,8 +21,8 @@ std::string path_of_url(const std::string& url) {
   return path;
 }
 
-bridge::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
-  bridge::EndpointRequest endpoint;
+shell::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
+  shell::EndpointRequest endpoint;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   endpoint.method = method != nullptr ? method : "GET";
   const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -54,7 +54,7 @@ bridge::EndpointRequest read_protocol_request(WebKitURISchemeRequest* request) {
 }
 
 void answer_protocol_request(WebKitURISchemeRequest* request,
-                             const bridge::EndpointResponse& response) {
+                             const shell::EndpointResponse& response) {
   GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* answer =
@@ -65,9 +65,6 @@ void answer_protocol_request(WebKitURISchemeRequest* request,
   for (const auto& [name, value] : response.headers.fields()) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
-  if (!response.headers.get("Access-Control-Allow-Origin")) {
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-  }
   if (auto type = response.headers.get("Content-Type")) {
     webkit_uri_scheme_response_set_content_type(answer, std::string(*type).c_str());
   }
@@ -77,14 +74,6 @@ void answer_protocol_request(WebKitURISchemeRequest* request,
   g_object_unref(answer);
   g_object_unref(stream);
   g_bytes_unref(bytes);
-}
-
-bridge::EndpointResponse plain_response(int status, std::string text) {
-  bridge::EndpointResponse response;
-  response.status = status;
-  response.headers.set("Content-Type", "text/plain");
-  response.body.assign(text.begin(), text.end());
-  return response;
 }
 
 }  // namespace tarnwick::gtk

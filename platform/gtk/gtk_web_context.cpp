@@ -7,6 +7,7 @@
 
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_webview.h"
+#include "shell/web_exchange.h"
 
 namespace tarnwick::gtk {
 namespace {
@@ -41,13 +42,17 @@ WebKitWebContext* make_context(const std::optional<std::string>& data_folder, bo
 }  // namespace
 
 WebContexts::~WebContexts() {
-  for (auto& [key, context] : m_contexts)
+  for (auto& [key, context] : m_contexts) {
+    g_signal_handlers_disconnect_by_data(context, this);
     g_object_unref(context);
+  }
 }
 
 Result<WebKitWebContext*> WebContexts::context_for(const std::optional<std::string>& data_folder,
                                                    bool ephemeral,
-                                                   const std::vector<std::string>& protocols) {
+                                                   const std::vector<std::string>& protocols,
+                                                   const shell::WebRules& rules) {
+  m_last_rules = rules;
   const std::string key = ephemeral ? kEphemeralKey : data_folder.value_or(kDefaultKey);
   auto found = m_contexts.find(key);
   WebKitWebContext* context = nullptr;
@@ -58,6 +63,15 @@ Result<WebKitWebContext*> WebContexts::context_for(const std::optional<std::stri
     if (context == nullptr)
       return fail("cannot create the web view's context");
     m_contexts.emplace(key, context);
+    g_signal_connect(context, "download-started", G_CALLBACK(&on_download_started), this);
+  }
+  // Off unless asked for: WebKit's contexts start without automation.
+  if (rules.remote_automation && !webkit_web_context_is_automation_allowed(context)) {
+    const bool taken = std::any_of(m_contexts.begin(), m_contexts.end(), [](const auto& entry) {
+      return webkit_web_context_is_automation_allowed(entry.second);
+    });
+    if (!taken)
+      webkit_web_context_set_automation_allowed(context, TRUE);
   }
   for (const std::string& name : protocols)
     register_protocol(context, name);
@@ -96,6 +110,7 @@ void WebContexts::release_unused_contexts() {
     }
     // A web view still being taken down keeps its own reference until it goes.
     m_protocols.erase(context);
+    g_signal_handlers_disconnect_by_data(context, this);
     g_object_unref(context);
     it = m_contexts.erase(it);
   }
@@ -106,10 +121,20 @@ void WebContexts::on_protocol_request(WebKitURISchemeRequest* request, void* sel
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   auto found = contexts->m_views.find(view);
   if (found == contexts->m_views.end()) {
-    answer_protocol_request(request, plain_response(500, "failed to acquire webview reference"));
+    answer_protocol_request(
+        request, shell::failure_response(shell::kWebViewGoneText, contexts->m_last_rules));
     return;
   }
   found->second.owner->handle_protocol_request(request);
+}
+
+void WebContexts::on_download_started(WebKitWebContext*, WebKitDownload* download, void* self) {
+  auto* contexts = static_cast<WebContexts*>(self);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  auto found = contexts->m_views.find(view);
+  if (found != contexts->m_views.end() && !found->second.owner->rules().cancel_downloads)
+    return;
+  webkit_download_cancel(download);
 }
 
 }  // namespace tarnwick::gtk

@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
-#include "bridge/page_api.h"
 #include "platform/gtk/gtk_call_timing.h"
 #include "platform/gtk/gtk_main_thread.h"
 #include "platform/gtk/gtk_protocol_exchange.h"
 #include "platform/gtk/gtk_web_context.h"
 #include "platform/gtk/gtk_window.h"
+#include "shell/web_exchange.h"
 #include "tarnwick/embedded_scripts.h"
 
 namespace tarnwick::gtk {
@@ -46,34 +46,32 @@ void add_script(WebKitUserContentManager* manager, const std::string& source) {
 }
 
 // One request waiting for the shell's answer. It keeps the WebKit request alive; whichever
-// thread drops the last copy, the request is answered and released on the main thread, with a
-// failed load when the shell never answered.
+// thread drops the last copy, the request is answered and released on the main thread, with the
+// made-up failure when the shell never answered. Answers go out as the web view's rules say.
 class PendingRequest {
  public:
-  explicit PendingRequest(WebKitURISchemeRequest* request)
-      : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  PendingRequest(WebKitURISchemeRequest* request, shell::WebRules rules)
+      : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), m_rules(std::move(rules)) {}
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
 
   ~PendingRequest() {
     WebKitURISchemeRequest* request = m_request;
-    const bool answered = m_answered.exchange(true);
-    run_on_toolkit_thread([request, answered] {
-      if (!answered) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED,
-                                            "the request was dropped unanswered");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-      }
+    std::optional<shell::EndpointResponse> failure;
+    if (!m_answered.exchange(true))
+      failure = shell::failure_response(shell::kUnansweredText, m_rules);
+    run_on_toolkit_thread([request, failure = std::move(failure)] {
+      if (failure)
+        answer_protocol_request(request, *failure);
       g_object_unref(request);
     });
   }
 
-  void answer(bridge::EndpointResponse response) {
+  void answer(shell::EndpointResponse response) {
     if (m_answered.exchange(true))
       return;
     WebKitURISchemeRequest* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(m_request));
-    run_on_toolkit_thread([request, response = std::move(response)] {
+    run_on_toolkit_thread([request, response = shell::with_rules(std::move(response), m_rules)] {
       answer_protocol_request(request, response);
       g_object_unref(request);
     });
@@ -81,6 +79,7 @@ class PendingRequest {
 
  private:
   WebKitURISchemeRequest* m_request;
+  const shell::WebRules m_rules;
   std::atomic<bool> m_answered{false};
 };
 
@@ -138,7 +137,7 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   if (window.destroyed())
     return fail("the window is destroyed");
   auto context = contexts.context_for(attributes.data_folder, attributes.incognito,
-                                      attributes.custom_protocols);
+                                      attributes.custom_protocols, attributes.rules);
   if (!context)
     return context.take_error();
 
@@ -154,11 +153,11 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   // in the main frame only, so a subframe's message carries no valid key and is refused, and
   // every message is judged by the main frame's committed document.
   const std::string reply_signal =
-      "script-message-with-reply-received::" + std::string(page_api::kReplyMessageHandler);
+      "script-message-with-reply-received::" + std::string(shell::kReplyMessageHandler);
   g_signal_connect(content, reply_signal.c_str(), G_CALLBACK(&on_script_message_with_reply),
                    webview.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(
-      content, std::string(page_api::kReplyMessageHandler).c_str(), nullptr);
+      content, std::string(shell::kReplyMessageHandler).c_str(), nullptr);
   add_script(content, std::string(embedded::platform_gtk_scripts_post_message_js));
   for (const std::string& script : attributes.init_scripts)
     add_script(content, script);
@@ -189,6 +188,9 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_signal_connect(view, "key-press-event", G_CALLBACK(&on_key_press), webview.get());
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated),
                    webview.get());
+  g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), webview.get());
+  g_signal_connect(view, "create", G_CALLBACK(&on_create), webview.get());
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), webview.get());
   contexts.add_view(webview->m_view, webview.get());
 
   window.set_content(view);
@@ -206,6 +208,7 @@ GtkNativeWebView::GtkNativeWebView(WebContexts& contexts,
                                    shell::WebViewDelegate& delegate)
     : m_contexts(contexts),
       m_delegate(delegate),
+      m_rules(attributes.rules),
       m_protocols(attributes.custom_protocols.begin(), attributes.custom_protocols.end()) {}
 
 GtkNativeWebView::~GtkNativeWebView() {
@@ -215,7 +218,7 @@ GtkNativeWebView::~GtkNativeWebView() {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler(m_content, kMessageHandler);
     webkit_user_content_manager_unregister_script_message_handler(
-        m_content, std::string(page_api::kReplyMessageHandler).c_str());
+        m_content, std::string(shell::kReplyMessageHandler).c_str());
     g_object_unref(m_content);
   }
   if (m_view != nullptr) {
@@ -295,13 +298,14 @@ void GtkNativeWebView::handle_protocol_request(WebKitURISchemeRequest* request) 
   const char* scheme = webkit_uri_scheme_request_get_scheme(request);
   const std::string protocol = scheme != nullptr ? scheme : "";
   if (m_protocols.count(protocol) == 0) {
-    answer_protocol_request(request, plain_response(404, "unknown protocol " + protocol));
+    answer_protocol_request(request,
+                            shell::plain_response(404, "unknown protocol " + protocol, m_rules));
     return;
   }
-  auto pending = std::make_shared<PendingRequest>(request);
+  auto pending = std::make_shared<PendingRequest>(request, m_rules);
   m_delegate.on_protocol_request(
       protocol, read_protocol_request(request),
-      [pending](bridge::EndpointResponse response) { pending->answer(std::move(response)); });
+      [pending](shell::EndpointResponse response) { pending->answer(std::move(response)); });
 }
 
 void GtkNativeWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -351,11 +355,45 @@ int GtkNativeWebView::on_load_failed(WebKitWebView*, int, char* failing_uri, GEr
                                      void* self) {
   auto* webview = static_cast<GtkNativeWebView*>(self);
   webview->m_load_failed = true;
+  // TRUE keeps the engine's own error page away: the shell shows its page instead, or the rules
+  // want none.
+  const bool engine_page_allowed = webview->m_rules.engine_error_page;
   if (!is_network_failure(error))
-    return FALSE;
-  // TRUE keeps the engine's own error page away: the shell shows its page instead.
-  return webview->m_delegate.on_network_error(failing_uri != nullptr ? failing_uri : "") ? TRUE
-                                                                                         : FALSE;
+    return engine_page_allowed ? FALSE : TRUE;
+  const bool shell_page =
+      webview->m_delegate.on_network_error(failing_uri != nullptr ? failing_uri : "");
+  return shell_page || !engine_page_allowed ? TRUE : FALSE;
+}
+
+int GtkNativeWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+                                       void* self) {
+  const shell::WebRules& rules = static_cast<GtkNativeWebView*>(self)->m_rules;
+  bool refused = false;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    refused = rules.refuse_new_windows;
+  } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // An answer the view cannot show is one the engine would download.
+    refused = rules.cancel_downloads && !webkit_response_policy_decision_is_mime_type_supported(
+                                            WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
+  if (!refused)
+    return FALSE;  // the engine decides
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+int GtkNativeWebView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                            void* self) {
+  if (!static_cast<GtkNativeWebView*>(self)->m_rules.deny_permission_requests)
+    return FALSE;  // the engine decides
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+GtkWidget* GtkNativeWebView::on_create(WebKitWebView*, WebKitNavigationAction*, void*) {
+  // A new window that got past the policy decision (window.open): the backend makes windows for
+  // the shell only, so the page gets none, as the engine's own default would have it.
+  return nullptr;
 }
 
 void GtkNativeWebView::on_web_process_terminated(WebKitWebView*, int reason, void* self) {

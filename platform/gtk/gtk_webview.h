@@ -2,7 +2,9 @@
 // scripts, defines window.ipc for the posted-message route, registers the script message
 // handler that answers small calls, and hands custom-protocol requests,
 // posted messages, finished loads, main-frame network errors and the reload keys (F5, Ctrl+R,
-// Ctrl+Shift+R, Ctrl+F5) to its delegate.
+// Ctrl+Shift+R, Ctrl+F5) to its delegate. It carries out the web view's rules: the answers'
+// allowed origin, permission requests, new windows, downloads (with WebContexts), the engine's
+// error page; developer tools and automation stay off unless they allow them.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,9 @@ typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GdkEventKey GdkEventKey;
+typedef struct _WebKitPermissionRequest WebKitPermissionRequest;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace tarnwick::gtk {
 
@@ -49,6 +54,10 @@ class GtkNativeWebView : public shell::NativeWebView {
 
   // A request to one of the custom protocols, sent by this web view. Called by WebContexts.
   void handle_protocol_request(WebKitURISchemeRequest* request);
+  // The rules the web view was made with.
+  const shell::WebRules& rules() const { return m_rules; }
+  // The engine's view, for tests that play the engine's side.
+  WebKitWebView* engine_view() const { return m_view; }
 
  private:
   GtkNativeWebView(WebContexts& contexts, const shell::WebViewAttributes& attributes,
@@ -62,11 +71,17 @@ class GtkNativeWebView : public shell::NativeWebView {
   static int on_load_failed(WebKitWebView* view, int load_event, char* failing_uri, GError* error,
                             void* self);
   static int on_key_press(GtkWidget* widget, GdkEventKey* event, void* self);
+  static int on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                   void* self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, void* self);
+  static int on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
+                              void* self);
   static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);
   static int load_pending_html(void* self);
 
   WebContexts& m_contexts;
   shell::WebViewDelegate& m_delegate;
+  const shell::WebRules m_rules;
   std::set<std::string> m_protocols;
   std::string m_committed_url;      // of the main frame's current document; empty before the first
   WebKitWebView* m_view = nullptr;  // holds one reference of ours

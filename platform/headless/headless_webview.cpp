@@ -50,12 +50,12 @@ shell::PhysicalSize HeadlessWebView::size() const {
   return m_window.inner_size();
 }
 
-void HeadlessWebView::send_request(bridge::EndpointRequest request,
-                                   std::function<void(bridge::EndpointResponse)> on_response,
+void HeadlessWebView::send_request(shell::EndpointRequest request,
+                                   std::function<void(shell::EndpointResponse)> on_response,
                                    std::string_view protocol) {
   const auto& registered = m_attributes.custom_protocols;
   if (std::find(registered.begin(), registered.end(), protocol) == registered.end()) {
-    bridge::EndpointResponse not_found;
+    shell::EndpointResponse not_found;
     not_found.status = 404;
     if (on_response)
       on_response(std::move(not_found));

@@ -44,8 +44,8 @@ class HeadlessWebView : public shell::NativeWebView {
   const std::vector<std::string>& history() const { return m_history; }
   // The page sends a request to one of the registered custom protocols. A protocol that was
   // not registered answers 404 at once, as a web view would fail to resolve it.
-  void send_request(bridge::EndpointRequest request,
-                    std::function<void(bridge::EndpointResponse)> on_response,
+  void send_request(shell::EndpointRequest request,
+                    std::function<void(shell::EndpointResponse)> on_response,
                     std::string_view protocol = "ipc");
   // The document posts a message. `sender_url` plays a runtime that names the sender; without
   // it the sender is the last committed document, as the seam asks (empty when none is).

@@ -3,22 +3,31 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bridge/script_template.h"
 #include "tarnwick/embedded_scripts.h"
 
 namespace tarnwick::win32 {
+namespace {
+
+// Where the guarded script goes in the template: its one placeholder.
+constexpr std::string_view kScriptPlaceholder = "__RAW_script__";
+
+}  // namespace
 
 std::string guard_for_top_frame(std::string_view script) {
-  bridge::ScriptTemplateValues values;
-  values.raw["script"] = std::string(script);
-  auto guarded =
-      bridge::fill_script_template(embedded::platform_win32_scripts_top_frame_guard_js, values);
-  if (!guarded) {
+  const std::string_view guard = embedded::platform_win32_scripts_top_frame_guard_js;
+  const std::size_t at = guard.find(kScriptPlaceholder);
+  if (at == std::string_view::npos) {
     // The template is compiled in and has exactly this placeholder: a fault of this build.
-    std::fprintf(stderr, "top_frame_guard.js: %s\n", guarded.error().c_str());
+    std::fprintf(stderr, "top_frame_guard.js: no %s placeholder\n",
+                 std::string(kScriptPlaceholder).c_str());
     std::abort();
   }
-  return std::move(guarded).value();
+  std::string guarded;
+  guarded.reserve(guard.size() + script.size());
+  guarded.append(guard.substr(0, at));
+  guarded.append(script);  // as it is: the script's own text is not searched again
+  guarded.append(guard.substr(at + kScriptPlaceholder.size()));
+  return guarded;
 }
 
 std::vector<std::string> document_scripts(const std::vector<std::string>& init_scripts) {

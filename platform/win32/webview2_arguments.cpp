@@ -2,10 +2,9 @@
 
 namespace tarnwick::win32 {
 
-std::string browser_arguments(const std::optional<std::string>& configured,
-                              const char* automation_value) {
+std::string browser_arguments(const std::optional<std::string>& configured, bool automation) {
   std::string arguments = configured ? *configured : std::string(kDefaultBrowserArguments);
-  if (automation_value != nullptr && std::string_view(automation_value) == "true") {
+  if (automation) {
     if (!arguments.empty())
       arguments += ' ';
     arguments += kAutomationArgument;

@@ -1,6 +1,6 @@
 // The browser arguments a WebView2 environment is created with: the program's defaults, or a
-// window's own, and remote automation when the automation variable asks for it. No Windows
-// header: tested on every build.
+// window's own, and remote automation when the web view's rules allow it. No Windows header:
+// tested on every build.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,7 @@
 
 namespace tarnwick::win32 {
 
-// The environment variable that turns on remote automation of the web views (test drivers
-// attach through the debugging port below). Only the exact value "true" counts.
-inline constexpr char kAutomationVariable[] = "TARNWICK_WEBVIEW_AUTOMATION";
-// Added to the browser arguments in automation mode.
+// Added to the browser arguments in automation mode (test drivers attach through it).
 inline constexpr std::string_view kAutomationArgument = "--remote-debugging-port=9222";
 // The program's browser arguments when a window names none: no out-of-process pop-ups for the
 // web and PDF viewers, no SmartScreen, and media may start without a user gesture.
@@ -21,9 +18,7 @@ inline constexpr std::string_view kDefaultBrowserArguments =
     " --autoplay-policy=no-user-gesture-required";
 
 // The window's own arguments (which replace the defaults) or the defaults, followed by the
-// automation argument when `automation_value` (the variable's value, null when unset) is
-// exactly "true". Pure; any thread.
-std::string browser_arguments(const std::optional<std::string>& configured,
-                              const char* automation_value);
+// automation argument when `automation` is set. Pure; any thread.
+std::string browser_arguments(const std::optional<std::string>& configured, bool automation);
 
 }  // namespace tarnwick::win32

@@ -91,22 +91,14 @@ std::string_view reason_phrase(int status) {
   }
 }
 
-std::string response_header_block(const bridge::HttpHeaders& headers) {
+std::string response_header_block(const HttpHeaders& headers) {
   std::string block;
-  bool has_allow_origin = false;
   for (const auto& [name, value] : headers.fields()) {
-    if (equals_ignoring_case(name, "Access-Control-Allow-Origin"))
-      has_allow_origin = true;
     if (!block.empty())
       block += "\r\n";
     block += without_line_breaks(name);
     block += ": ";
     block += without_line_breaks(value);
-  }
-  if (!has_allow_origin) {
-    if (!block.empty())
-      block += "\r\n";
-    block += "Access-Control-Allow-Origin: *";
   }
   return block;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/http_headers.h"
+#include "base/http_headers.h"
 
 namespace tarnwick::win32 {
 
@@ -33,10 +33,9 @@ std::optional<ProtocolTarget> protocol_target(std::string_view url);
 // a common phrase. Pure; any thread.
 std::string_view reason_phrase(int status);
 
-// The response headers as WebView2 takes them: "Name: value" lines joined by CRLF. Adds
-// Access-Control-Allow-Origin "*" when the response has none, or a page of another origin could
-// not read it. Line breaks inside a name or value are dropped (they would forge headers).
-// Pure; any thread.
-std::string response_header_block(const bridge::HttpHeaders& headers);
+// The response headers as WebView2 takes them: "Name: value" lines joined by CRLF, as they are
+// (the web view's rules, such as the allowed origin, are applied before). Line breaks inside a
+// name or value are dropped (they would forge headers). Pure; any thread.
+std::string response_header_block(const HttpHeaders& headers);
 
 }  // namespace tarnwick::win32

@@ -89,7 +89,7 @@ Result<std::unique_ptr<shell::NativeWebView>> Win32Platform::create_webview(
     settings.data_folder = to_wide(*attributes.data_folder);
   settings.language = user_interface_language();
   settings.browser_arguments =
-      to_wide(browser_arguments(attributes.browser_arguments, std::getenv(kAutomationVariable)));
+      to_wide(browser_arguments(attributes.browser_arguments, attributes.rules.remote_automation));
   WebView2Context context{*m_environments,
                           [this](std::function<void()> task) { m_loop.post(std::move(task)); }};
   return std::unique_ptr<shell::NativeWebView>(WebView2WebView::create(

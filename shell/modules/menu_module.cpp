@@ -9,7 +9,6 @@
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
 #include "bridge/settle.h"
-#include "shell/application.h"
 #include "shell/modules/menu_accelerator.h"
 #include "shell/modules/menu_arguments.h"
 
@@ -472,18 +471,17 @@ Result<void> MenuModule::initialise(AppHandle app) {
   m_app = app;
   m_registry->set_app(app);
   std::weak_ptr<MenuRegistry> registry = m_registry;
-  app.application().set_window_menu_handler(
-      [registry](std::string_view window_label, std::string_view item_id) {
-        if (auto held = registry.lock())
-          held->window_item_chosen(window_label, item_id);
-      });
-  app.application().set_window_created_handler([registry](std::string_view window_label) {
+  app.set_window_menu_handler([registry](std::string_view window_label, std::string_view item_id) {
+    if (auto held = registry.lock())
+      held->window_item_chosen(window_label, item_id);
+  });
+  app.set_window_created_handler([registry](std::string_view window_label) {
     if (auto held = registry.lock())
       held->window_created(window_label);
   });
   // Shown menus hold page channels, which must go while the application can still take their
   // last words.
-  app.application().set_release_handler([registry] {
+  app.set_release_handler([registry] {
     if (auto held = registry.lock())
       held->clear();
   });

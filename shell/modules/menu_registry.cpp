@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "bridge/channel.h"
-#include "shell/application.h"
 
 namespace tarnwick::shell {
 namespace {

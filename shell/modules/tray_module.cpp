@@ -5,7 +5,6 @@
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
 #include "bridge/settle.h"
-#include "shell/application.h"
 #include "shell/modules/menu_arguments.h"
 #include "shell/modules/tray_resource.h"
 
@@ -76,7 +75,7 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
     return id.take_error();
   attributes.id = id->value_or(generate_menu_id());
   // Pages name their trays in their own space: never as the program's own tray.
-  if (m_app.application().is_program_tray(attributes.id))
+  if (m_app.is_program_tray(attributes.id))
     return fail("the tray icon id `" + attributes.id + "` is the program's own");
   if (find_tray(attributes.id))
     return fail("a tray icon with id `" + attributes.id + "` already exists");
@@ -124,9 +123,9 @@ Result<Json> TrayModule::create(const bridge::CommandCall& call) {
     handler = std::move(*channel);
   }
 
-  auto tray =
-      std::make_shared<TrayResource>(call.call.webview_label, m_registry, std::move(handler));
-  auto shown = tray->show(m_app.application().platform(), std::move(attributes), std::move(menu));
+  auto tray = std::make_shared<TrayResource>(m_app, call.call.webview_label, m_registry,
+                                             std::move(handler));
+  auto shown = tray->show(std::move(attributes), std::move(menu));
   if (!shown)
     return shown.take_error();
   tray->set_rid(m_app.resources().add(call.call.webview_label, tray));
@@ -176,7 +175,7 @@ Result<Json> TrayModule::change(const bridge::CommandCall& call) {
     auto on_left = bridge::read_bool_arg(call, "onLeft");
     if (!on_left)
       return on_left.take_error();
-    done = tray.set_menu_on_left_click(m_app.application().platform(), *on_left);
+    done = tray.set_menu_on_left_click(*on_left);
   } else if (command == "set_temp_dir_path") {
     // Accepted and ignored: the shell never writes where a page says.
     auto path = bridge::read_optional_string_arg(call, "path");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bridge/channel.h"
+#include "shell/tray_options.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -54,63 +55,93 @@ Json tray_event_record(std::string_view tray_id, const TrayEvent& event) {
   return record;
 }
 
-TrayResource::TrayResource(std::string webview_label, std::weak_ptr<MenuRegistry> registry,
+TrayResource::TrayResource(AppHandle app, std::string webview_label,
+                           std::weak_ptr<MenuRegistry> registry,
                            std::shared_ptr<bridge::Channel> handler)
-    : m_webview_label(std::move(webview_label)),
+    : m_app(app),
+      m_webview_label(std::move(webview_label)),
       m_registry(std::move(registry)),
       m_handler(std::move(handler)) {}
 
 TrayResource::~TrayResource() {
-  m_tray.reset();
+  remove_icon();
 }
 
-Result<void> TrayResource::show(Platform& platform, TrayAttributes attributes,
-                                std::shared_ptr<MenuEntry> menu) {
+NativeTray* TrayResource::native() const {
+  return m_shown ? m_app.native_tray(m_attributes.id) : nullptr;
+}
+
+void TrayResource::remove_icon() {
+  if (!m_shown)
+    return;
+  m_shown = false;
+  (void)m_app.remove_tray(m_attributes.id);
+}
+
+Result<void> TrayResource::show(TrayAttributes attributes, std::shared_ptr<MenuEntry> menu) {
   m_menu = std::move(menu);
   attributes.menu = m_menu ? build_menu_items(*m_menu) : std::vector<MenuItemAttributes>();
+  remove_icon();
   m_attributes = std::move(attributes);
-  m_tray.reset();
-  auto tray = platform.create_tray(m_attributes, *this);
-  if (!tray)
-    return tray.take_error();
-  m_tray = std::move(*tray);
+  TrayOptions options;
+  options.attributes = m_attributes;
+  options.made_by_page = true;
+  // The icon goes with this resource, but a report may be on its way while it goes.
+  std::weak_ptr<TrayResource> self = weak_from_this();
+  options.on_tray_event = [self](AppHandle, const TrayEvent& event) {
+    if (auto tray = self.lock())
+      tray->on_tray_event(event);
+  };
+  options.on_menu_item = [self](AppHandle, std::string_view item_id) {
+    if (auto tray = self.lock())
+      tray->on_menu_item(item_id);
+  };
+  auto made = m_app.create_tray(std::move(options));
+  if (!made)
+    return made.take_error();
+  m_shown = true;
   if (!m_visible)
-    return m_tray->set_visible(false);
+    return native()->set_visible(false);
   return success();
 }
 
 Result<void> TrayResource::set_icon(RgbaImage icon) {
   m_attributes.icon = icon;
-  return m_tray ? m_tray->set_icon(std::move(icon)) : success();
+  NativeTray* tray = native();
+  return tray ? tray->set_icon(std::move(icon)) : success();
 }
 
 Result<void> TrayResource::set_menu(std::shared_ptr<MenuEntry> menu) {
   m_menu = std::move(menu);
   m_attributes.menu = m_menu ? build_menu_items(*m_menu) : std::vector<MenuItemAttributes>();
-  return m_tray ? m_tray->set_menu(m_attributes.menu) : success();
+  NativeTray* tray = native();
+  return tray ? tray->set_menu(m_attributes.menu) : success();
 }
 
 Result<void> TrayResource::set_tooltip(std::optional<std::string> tooltip) {
   m_attributes.tooltip = tooltip;
-  return m_tray ? m_tray->set_tooltip(std::move(tooltip)) : success();
+  NativeTray* tray = native();
+  return tray ? tray->set_tooltip(std::move(tooltip)) : success();
 }
 
 Result<void> TrayResource::set_title(std::optional<std::string> title) {
   m_attributes.title = title;
-  return m_tray ? m_tray->set_title(std::move(title)) : success();
+  NativeTray* tray = native();
+  return tray ? tray->set_title(std::move(title)) : success();
 }
 
 Result<void> TrayResource::set_visible(bool visible) {
   m_visible = visible;
-  return m_tray ? m_tray->set_visible(visible) : success();
+  NativeTray* tray = native();
+  return tray ? tray->set_visible(visible) : success();
 }
 
-Result<void> TrayResource::set_menu_on_left_click(Platform& platform, bool on_left) {
+Result<void> TrayResource::set_menu_on_left_click(bool on_left) {
   if (m_attributes.menu_on_left_click == on_left)
     return success();
   TrayAttributes attributes = m_attributes;
   attributes.menu_on_left_click = on_left;
-  return show(platform, std::move(attributes), m_menu);
+  return show(std::move(attributes), m_menu);
 }
 
 void TrayResource::on_tray_event(const TrayEvent& event) {
@@ -127,8 +158,8 @@ void TrayResource::on_menu_item(std::string_view item_id) {
 
 void TrayResource::show_menu(std::vector<MenuItemAttributes> menu) {
   m_attributes.menu = std::move(menu);
-  if (m_tray)
-    (void)m_tray->set_menu(m_attributes.menu);
+  if (NativeTray* tray = native())
+    (void)tray->set_menu(m_attributes.menu);
 }
 
 }  // namespace tarnwick::shell

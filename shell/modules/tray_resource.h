@@ -1,6 +1,7 @@
-// A tray icon a page made: a resource of the calling web view that owns the native icon and is
-// its delegate. Mouse events go to the page's handler channel as JSON records; menu choices go
-// through the menu registry to the chosen entry. Releasing the resource removes the icon.
+// A tray icon a page made: a resource of the calling web view. The icon itself is made, as the
+// program's own is, by the application (AppHandle::create_tray), with handlers that come back
+// here: mouse events go to the page's handler channel as JSON records; menu choices go through
+// the menu registry to the chosen entry. Releasing the resource removes the icon.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "bridge/page_call.h"
+#include "shell/app_handle.h"
 #include "shell/modules/menu_entry.h"
 #include "shell/modules/menu_registry.h"
 #include "shell/platform.h"
@@ -21,17 +24,20 @@ class Channel;
 namespace tarnwick::shell {
 
 // Main thread only: made, changed and released (through the resource table) there.
-class TrayResource : public Resource, public TrayDelegate, public MenuHolder {
+class TrayResource : public Resource,
+                     public MenuHolder,
+                     public std::enable_shared_from_this<TrayResource> {
  public:
   static constexpr std::string_view kKind = "tray";
 
-  TrayResource(std::string webview_label, std::weak_ptr<MenuRegistry> registry,
+  TrayResource(AppHandle app, std::string webview_label, std::weak_ptr<MenuRegistry> registry,
                std::shared_ptr<bridge::Channel> handler);
   ~TrayResource() override;
   std::string_view kind() const override { return kKind; }
 
-  // Builds the native icon from `attributes` (its menu is built here from `menu`).
-  Result<void> show(Platform& platform, TrayAttributes attributes, std::shared_ptr<MenuEntry> menu);
+  // Has the application build the icon from `attributes` (its menu is built here from `menu`),
+  // in place of the one shown so far. The resource must be held by a shared pointer.
+  Result<void> show(TrayAttributes attributes, std::shared_ptr<MenuEntry> menu);
 
   const std::string& id() const { return m_attributes.id; }
   const std::string& webview_label() const { return m_webview_label; }
@@ -44,16 +50,21 @@ class TrayResource : public Resource, public TrayDelegate, public MenuHolder {
   Result<void> set_title(std::optional<std::string> title);
   Result<void> set_visible(bool visible);
   // The backend takes this only at creation: the icon is built again with the new setting.
-  Result<void> set_menu_on_left_click(Platform& platform, bool on_left);
+  Result<void> set_menu_on_left_click(bool on_left);
 
-  // TrayDelegate.
-  void on_tray_event(const TrayEvent& event) override;
-  void on_menu_item(std::string_view item_id) override;
+  // What the icon's handlers report.
+  void on_tray_event(const TrayEvent& event);
+  void on_menu_item(std::string_view item_id);
   // MenuHolder.
   std::shared_ptr<MenuEntry> shown_menu() const override { return m_menu; }
   void show_menu(std::vector<MenuItemAttributes> menu) override;
 
  private:
+  // The icon as the application keeps it; null before show() and after a failed one.
+  NativeTray* native() const;
+  void remove_icon();
+
+  const AppHandle m_app;
   const std::string m_webview_label;
   const std::weak_ptr<MenuRegistry> m_registry;
   const std::shared_ptr<bridge::Channel> m_handler;
@@ -61,7 +72,7 @@ class TrayResource : public Resource, public TrayDelegate, public MenuHolder {
   TrayAttributes m_attributes;
   bool m_visible = true;
   std::shared_ptr<MenuEntry> m_menu;
-  std::unique_ptr<NativeTray> m_tray;
+  bool m_shown = false;  // the application holds an icon under m_attributes.id
 };
 
 // The record a tray event becomes for the page:

@@ -1,11 +1,13 @@
 #include "shell/modules/webview_module.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "bridge/arguments.h"
+#include "config/application_context.h"
 #include "config/window_entry.h"
-#include "shell/application.h"
 #include "shell/modules/main_thread_command.h"
 #include "shell/modules/page_window.h"
 #include "shell/modules/window_records.h"
@@ -22,9 +24,11 @@ constexpr std::string_view kWebviewPosition = "webview_position";
 constexpr std::string_view kWebviewSize = "webview_size";
 constexpr std::string_view kWebviewNotFound = "webview not found";
 
-Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCall& call) {
-  const Url& frontend_base = app.application().context().frontend_base_url();
-  auto entry = bridge::read_arg<config::WindowEntry>(
+// The window entry a page asks for, checked against what a page may ask. Any thread.
+Result<config::WindowEntry> read_page_window_entry(const AppHandle& app,
+                                                   const bridge::CommandCall& call) {
+  const Url& frontend_base = app.context().frontend_base_url();
+  return bridge::read_arg<config::WindowEntry>(
       call, "options", [&frontend_base](const Json& options) -> Result<config::WindowEntry> {
         auto read = config::read_window_entry(options);
         if (!read)
@@ -34,18 +38,38 @@ Result<Json> create_webview_window(const AppHandle& app, const bridge::CommandCa
           return allowed.take_error();
         return read;
       });
-  if (!entry)
-    return entry.take_error();
-  auto created = app.create_window(*entry);  // waits for the main thread
-  if (!created)
-    return created.take_error();
-  return Json(nullptr);
+}
+
+// Builds the window on the main thread and answers once its web view has been made (or has
+// failed, or the window could not be built). Takes the call over.
+void create_webview_window(const AppHandle& app, bridge::CommandCall& call) {
+  auto responder = std::make_shared<bridge::Responder>(std::move(call.responder));
+  auto entry = read_page_window_entry(app, call);
+  if (!entry) {
+    responder->reject(entry.error());
+    return;
+  }
+  auto build = [app, entry = std::move(*entry), responder] {
+    app.create_window(entry, [responder](Result<void> made) {
+      if (made) {
+        responder->resolve(nullptr);
+      } else {
+        responder->reject(made.error());
+      }
+    });
+  };
+  if (app.is_main_thread()) {
+    build();
+    return;
+  }
+  if (!app.post_to_main_thread(std::move(build)))
+    responder->reject(std::string(kEventLoopStoppedText));
 }
 
 // Each window of this shell holds exactly one web view, under the window's own label.
 Result<Json> all_webviews(const AppHandle& app) {
   Json list = Json::array();
-  for (const std::string& label : app.application().webview_labels()) {
+  for (const std::string& label : app.webview_labels()) {
     list.push_back({{"window_label", label}, {"label", label}});
   }
   return list;
@@ -79,9 +103,8 @@ bool WebviewModule::handle(bridge::CommandCall& call) {
   const std::string_view command = call.command;
   CommandWork work;
   if (command == kCreateWebviewWindow) {
-    work = [app = m_app](const bridge::CommandCall& owned) {
-      return create_webview_window(app, owned);
-    };
+    create_webview_window(m_app, call);
+    return true;
   } else if (command == kGetAllWebviews) {
     work = [app = m_app](const bridge::CommandCall&) { return all_webviews(app); };
   } else if (command == kWebviewPosition) {

@@ -98,7 +98,7 @@ void check(const std::string& name, bool passed, const std::string& detail = {})
   say("check " + name + (passed ? " ok" : " FAIL " + detail));
 }
 
-std::string text_of(const bridge::Bytes& bytes) {
+std::string text_of(const Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -135,8 +135,8 @@ class SmokeWindow : public WindowDelegate {
 class SmokePage : public WebViewDelegate {
  public:
   explicit SmokePage(Smoke& smoke) : m_smoke(smoke) {}
-  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                           bridge::EndpointResponder respond) override;
+  void on_protocol_request(std::string_view protocol, shell::EndpointRequest request,
+                           shell::EndpointResponder respond) override;
   void on_message_posted(std::string message, std::string document_url) override;
   void on_document_committed(std::string url) override { m_committed = std::move(url); }
   void on_load_finished(std::string url) override;
@@ -276,11 +276,11 @@ void SmokeWindow::on_destroyed() {
   m_smoke.platform->event_loop().request_exit(0);
 }
 
-void SmokePage::on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                                    bridge::EndpointResponder respond) {
+void SmokePage::on_protocol_request(std::string_view protocol, shell::EndpointRequest request,
+                                    shell::EndpointResponder respond) {
   say("event request " + request.method + " " + request.path);
   if (request.method == "OPTIONS") {
-    bridge::EndpointResponse preflight;
+    shell::EndpointResponse preflight;
     preflight.headers.set("Access-Control-Allow-Headers", "*");
     preflight.headers.set("Access-Control-Allow-Origin", "*");
     respond(std::move(preflight));
@@ -297,7 +297,7 @@ void SmokePage::on_protocol_request(std::string_view protocol, bridge::EndpointR
   // Answered later from another thread, as asynchronous commands do.
   std::thread([respond = std::move(respond)] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    bridge::EndpointResponse response;
+    shell::EndpointResponse response;
     response.headers.set("Content-Type", "application/json");
     response.headers.set("Tarnwick-Status", "ok");
     response.headers.set("Access-Control-Allow-Origin", "*");

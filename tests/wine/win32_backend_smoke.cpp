@@ -78,7 +78,7 @@ class StandInWebView : public shell::NativeWebView {
 
   // The page listens for close requests through the bridge, as its script would.
   void listen_for_close_requests(const shell::Application& app) {
-    bridge::EndpointRequest request;
+    shell::EndpointRequest request;
     request.method = "POST";
     request.path = "/plugin%3Aevent%7Clisten";
     request.headers.set("Origin", app.context().frontend_base_url().origin());
@@ -91,7 +91,7 @@ class StandInWebView : public shell::NativeWebView {
     request.body.assign(body.begin(), body.end());
     const std::string label = m_attributes.label;
     m_delegate.on_protocol_request(
-        page_api::kIpcProtocol, std::move(request), [label](bridge::EndpointResponse response) {
+        page_api::kIpcProtocol, std::move(request), [label](shell::EndpointResponse response) {
           say("page " + label + " listens: status " + std::to_string(response.status));
         });
   }

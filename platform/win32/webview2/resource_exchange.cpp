@@ -10,7 +10,7 @@
 namespace tarnwick::win32 {
 namespace {
 
-Result<void> read_headers(ICoreWebView2HttpRequestHeaders* headers, bridge::HttpHeaders& out) {
+Result<void> read_headers(ICoreWebView2HttpRequestHeaders* headers, HttpHeaders& out) {
   ComRef<ICoreWebView2HttpHeadersCollectionIterator> iterator;
   HRESULT result = headers->GetIterator(iterator.put());
   if (FAILED(result))
@@ -32,7 +32,7 @@ Result<void> read_headers(ICoreWebView2HttpRequestHeaders* headers, bridge::Http
   return success();
 }
 
-Result<void> read_body(IStream* stream, bridge::Bytes& out) {
+Result<void> read_body(IStream* stream, Bytes& out) {
   std::uint8_t chunk[16384];
   while (true) {
     ULONG read = 0;
@@ -47,8 +47,8 @@ Result<void> read_body(IStream* stream, bridge::Bytes& out) {
 
 }  // namespace
 
-Result<bridge::EndpointRequest> read_resource_request(ICoreWebView2WebResourceRequest* request) {
-  bridge::EndpointRequest endpoint;
+Result<shell::EndpointRequest> read_resource_request(ICoreWebView2WebResourceRequest* request) {
+  shell::EndpointRequest endpoint;
   LPWSTR method = nullptr;
   HRESULT result = request->get_Method(&method);
   endpoint.method = take_co_text(method);
@@ -79,7 +79,7 @@ Result<bridge::EndpointRequest> read_resource_request(ICoreWebView2WebResourceRe
 }
 
 Result<ComRef<ICoreWebView2WebResourceResponse>> make_resource_response(
-    ICoreWebView2Environment* environment, const bridge::EndpointResponse& response) {
+    ICoreWebView2Environment* environment, const shell::EndpointResponse& response) {
   if (response.body.size() > 0xFFFFFFFFu)
     return fail("the response body is too large");
   ComRef<IStream> stream = ComRef<IStream>::adopt(SHCreateMemStream(

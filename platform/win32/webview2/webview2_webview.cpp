@@ -12,6 +12,7 @@
 #include "platform/win32/webview2_events.h"
 #include "platform/win32/webview2_requests.h"
 #include "platform/win32/win32_window.h"
+#include "shell/web_exchange.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -32,27 +33,8 @@ static_assert(kVirtualKeyF5 == VK_F5);
 // The address show_html's documents report: they have no address of their own.
 constexpr char kBlankAddress[] = "about:blank";
 
-// What a page call gets when the web view goes before the shell answered it: the transport's
-// own text for a call to a web view that no longer exists.
-constexpr char kWebViewGoneText[] = "failed to acquire webview reference";
-// What a page call gets when the shell let it go without an answer.
-constexpr char kUnansweredText[] = "the request was dropped unanswered";
-
 std::string creation_failure(std::string_view step, HRESULT result) {
   return "webview creation failed: " + std::string(step) + ": " + hresult_text(result);
-}
-
-bridge::EndpointResponse plain_response(int status, std::string_view text) {
-  bridge::EndpointResponse response;
-  response.status = status;
-  response.headers.set("Content-Type", "text/plain");
-  response.body.assign(text.begin(), text.end());
-  return response;
-}
-
-// The made-up answer to a call that has no answer of the shell's: the page rejects with `text`.
-bridge::EndpointResponse failure_response(std::string_view text) {
-  return plain_response(500, text);
 }
 
 bool key_is_down(int virtual_key) {
@@ -91,6 +73,7 @@ WebView2WebView::WebView2WebView(WebView2Context context, Win32Window* window, H
       m_protocols(attributes.custom_protocols.begin(), attributes.custom_protocols.end()),
       m_https_scheme(attributes.https_scheme),
       m_devtools(attributes.devtools),
+      m_rules(attributes.rules),
       m_transparent(attributes.transparent),
       m_drag_drop(attributes.drag_drop_enabled),
       m_user_agent(attributes.user_agent) {
@@ -111,7 +94,7 @@ WebView2WebView::~WebView2WebView() {
   std::map<std::uint64_t, PendingRequest> pending = std::move(m_pending);
   m_pending.clear();
   for (auto& [id, request] : pending) {
-    answer_request(request.args.get(), failure_response(kWebViewGoneText));
+    answer_request(request.args.get(), shell::failure_response(shell::kWebViewGoneText, m_rules));
     request.deferral->Complete();
   }
   if (m_controller)
@@ -193,9 +176,10 @@ Result<void> WebView2WebView::configure() {
     HRESULT result;
   } applied[] = {
       {"developer tools", settings->put_AreDevToolsEnabled(m_devtools ? TRUE : FALSE)},
-      // A failed load of the service shows the shell's offline page (on_network_error), never
-      // the engine's page first; where the shell shows none, the view stays blank.
-      {"the error page", settings->put_IsBuiltInErrorPageEnabled(FALSE)},
+      // As the rules say: off where the shell shows its offline page (on_network_error) and
+      // wants no engine page first.
+      {"the error page",
+       settings->put_IsBuiltInErrorPageEnabled(m_rules.engine_error_page ? TRUE : FALSE)},
       // Pages reach the program through the bridge only.
       {"host objects", settings->put_AreHostObjectsAllowed(FALSE)},
       {"posted messages", settings->put_IsWebMessageEnabled(TRUE)},
@@ -290,8 +274,9 @@ Result<void> WebView2WebView::subscribe() {
   result = m_webview->add_NewWindowRequested(
       make_handler<ICoreWebView2NewWindowRequestedEventHandler,
                    IID_ICoreWebView2NewWindowRequestedEventHandler>(
-          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return args->put_Handled(TRUE);
+          [refuse = m_rules.refuse_new_windows](ICoreWebView2*,
+                                                ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return refuse ? args->put_Handled(TRUE) : S_OK;
           })
           .get(),
       &token);
@@ -301,8 +286,9 @@ Result<void> WebView2WebView::subscribe() {
   result = m_webview->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler,
                    IID_ICoreWebView2PermissionRequestedEventHandler>(
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+          [deny = m_rules.deny_permission_requests](
+              ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return deny ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : S_OK;
           })
           .get(),
       &token);
@@ -313,7 +299,10 @@ Result<void> WebView2WebView::subscribe() {
     result = webview4->add_DownloadStarting(
         make_handler<ICoreWebView2DownloadStartingEventHandler,
                      IID_ICoreWebView2DownloadStartingEventHandler>(
-            [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            [cancel = m_rules.cancel_downloads](ICoreWebView2*,
+                                                ICoreWebView2DownloadStartingEventArgs* args) {
+              if (!cancel)
+                return S_OK;
               args->put_Handled(TRUE);
               return args->put_Cancel(TRUE);
             })
@@ -388,7 +377,7 @@ namespace {
 class RequestResponder {
  public:
   RequestResponder(WebView2Context& context, std::weak_ptr<int> alive,
-                   std::function<void(std::optional<bridge::EndpointResponse>)> finish)
+                   std::function<void(std::optional<shell::EndpointResponse>)> finish)
       : m_post(context.post), m_alive(std::move(alive)), m_finish(std::move(finish)) {}
   RequestResponder(const RequestResponder&) = delete;
   RequestResponder& operator=(const RequestResponder&) = delete;
@@ -398,13 +387,13 @@ class RequestResponder {
   }
 
   // Main thread.
-  void answer(bridge::EndpointResponse response) {
+  void answer(shell::EndpointResponse response) {
     if (!m_answered.exchange(true) && !m_alive.expired())
       m_finish(response);
   }
 
  private:
-  void hand_over(std::optional<bridge::EndpointResponse> response) {
+  void hand_over(std::optional<shell::EndpointResponse> response) {
     m_post([alive = m_alive, finish = m_finish, response = std::move(response)] {
       if (!alive.expired())
         finish(response);
@@ -413,7 +402,7 @@ class RequestResponder {
 
   std::function<void(std::function<void()>)> m_post;
   std::weak_ptr<int> m_alive;
-  std::function<void(std::optional<bridge::EndpointResponse>)> m_finish;
+  std::function<void(std::optional<shell::EndpointResponse>)> m_finish;
   std::atomic<bool> m_answered{false};
 };
 
@@ -422,54 +411,57 @@ class RequestResponder {
 HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComRef<ICoreWebView2WebResourceRequest> request;
   if (const HRESULT read = args->get_Request(request.put()); FAILED(read) || !request) {
-    answer_request(args, failure_response("cannot read the request: " +
-                                          hresult_text(FAILED(read) ? read : E_POINTER)));
+    answer_request(args, shell::failure_response("cannot read the request: " +
+                                                     hresult_text(FAILED(read) ? read : E_POINTER),
+                                                 m_rules));
     return S_OK;
   }
   LPWSTR uri = nullptr;
   request->get_Uri(&uri);
   const auto target = protocol_target(take_co_text(uri));
-  auto answer_now = [&](const bridge::EndpointResponse& response) {
+  auto answer_now = [&](const shell::EndpointResponse& response) {
     answer_request(args, response);
     return S_OK;
   };
   if (!target || m_protocols.count(target->protocol) == 0)
-    return answer_now(plain_response(404, "unknown protocol"));
+    return answer_now(shell::plain_response(404, "unknown protocol", m_rules));
   auto endpoint = read_resource_request(request.get());
   if (!endpoint)
-    return answer_now(plain_response(400, endpoint.error()));
+    return answer_now(shell::plain_response(400, endpoint.error(), m_rules));
 
   ComRef<ICoreWebView2Deferral> deferral;
   const HRESULT deferred = args->GetDeferral(deferral.put());
   if (FAILED(deferred) || !deferral)
-    return answer_now(plain_response(500, "cannot hold the request: " + hresult_text(deferred)));
+    return answer_now(
+        shell::failure_response("cannot hold the request: " + hresult_text(deferred), m_rules));
   const std::uint64_t id = m_next_request++;
   m_pending.emplace(id, PendingRequest{ComRef<ICoreWebView2WebResourceRequestedEventArgs>(args),
                                        std::move(deferral)});
   auto responder = std::make_shared<RequestResponder>(
-      m_context, m_alive, [this, id](std::optional<bridge::EndpointResponse> response) {
+      m_context, m_alive, [this, id](std::optional<shell::EndpointResponse> response) {
         finish_request(id, response);
       });
   m_delegate.on_protocol_request(
       target->protocol, std::move(*endpoint),
-      [responder](bridge::EndpointResponse response) { responder->answer(std::move(response)); });
+      [responder](shell::EndpointResponse response) { responder->answer(std::move(response)); });
   return S_OK;
 }
 
 void WebView2WebView::finish_request(std::uint64_t id,
-                                     const std::optional<bridge::EndpointResponse>& response) {
+                                     const std::optional<shell::EndpointResponse>& response) {
   auto found = m_pending.find(id);
   if (found == m_pending.end())
     return;
   PendingRequest request = std::move(found->second);
   m_pending.erase(found);
-  answer_request(request.args.get(), response ? *response : failure_response(kUnansweredText));
+  answer_request(request.args.get(),
+                 response ? *response : shell::failure_response(shell::kUnansweredText, m_rules));
   request.deferral->Complete();
 }
 
 void WebView2WebView::answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                     const bridge::EndpointResponse& response) {
-  auto made = make_resource_response(m_environment.get(), response);
+                                     const shell::EndpointResponse& response) {
+  auto made = make_resource_response(m_environment.get(), shell::with_rules(response, m_rules));
   if (made) {
     args->put_Response(made->get());
     return;
@@ -477,7 +469,8 @@ void WebView2WebView::answer_request(ICoreWebView2WebResourceRequestedEventArgs*
   // The page hears why its call failed: a small text response is built where the first was not
   // (a body too large for a stream, say). Only an environment that builds no response at all
   // leaves the request without one.
-  if (auto failure = make_resource_response(m_environment.get(), failure_response(made.error())))
+  if (auto failure = make_resource_response(m_environment.get(),
+                                            shell::failure_response(made.error(), m_rules)))
     args->put_Response(failure->get());
 }
 

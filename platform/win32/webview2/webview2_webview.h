@@ -3,7 +3,8 @@
 // controller, then the document scripts, then the first page) and tells the delegate when it is
 // ready or has failed. It hands command-endpoint requests, posted messages (with the sender's
 // own address), committed documents, finished loads, network failures and the reload keys to
-// the delegate, and keeps new windows, permission prompts and downloads away.
+// the delegate, and carries out the web view's rules (the answers' allowed origin, permission
+// prompts, new windows, downloads, the engine's error page).
 #pragma once
 
 #include <WebView2.h>
@@ -37,8 +38,8 @@ struct WebView2Context {
 // Main thread only. Released by the shell before its window. Every endpoint request it takes is
 // answered, never left to go on to the network: requests still waiting for the shell's answer
 // when it goes, requests the shell drops unanswered and answers that cannot be built get a
-// made-up status 500 whose text says why; an answer that comes after the web view went is
-// dropped.
+// made-up status 500 whose text says why (shell/web_exchange.h); an answer that comes after the
+// web view went is dropped.
 class WebView2WebView : public shell::NativeWebView, public WindowContent {
  public:
   // Starts creating the web view in `window` (null in tests: no native window, `parent` is
@@ -92,10 +93,10 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
 
   // Answers the pending request `id` with `response`, or with a made-up failure when the shell
   // gave none (nullopt), and completes its deferral. Once per request; later calls find nothing.
-  void finish_request(std::uint64_t id, const std::optional<bridge::EndpointResponse>& response);
+  void finish_request(std::uint64_t id, const std::optional<shell::EndpointResponse>& response);
   // Sets `response` on the request, or a failure response naming why it could not be built.
   void answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
-                      const bridge::EndpointResponse& response);
+                      const shell::EndpointResponse& response);
   // The address a navigation reported at its start (or the current one).
   std::string navigation_address(UINT64 navigation_id) const;
 
@@ -107,6 +108,7 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
   std::set<std::string> m_protocols;
   bool m_https_scheme = false;
   bool m_devtools = false;
+  shell::WebRules m_rules;
   bool m_transparent = false;
   bool m_drag_drop = true;  // the shell hears of dropped files: the engine takes none
   std::optional<std::string> m_user_agent;

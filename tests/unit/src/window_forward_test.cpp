@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,9 +110,11 @@ TEST(WindowForward, AWindowThatCannotBeMadeAgainFailsWithTheShellsText) {
   platform.loop().post([&] {
     platform.window("main")->press_close_button();
     platform.fail_next_window("no display");
-    auto brought = bring_main_window_forward(handle);
-    ASSERT_FALSE(brought);
-    EXPECT_EQ(brought.error(), "no display");
+    std::optional<Result<void>> brought;
+    bring_main_window_forward(handle, [&brought](Result<void> outcome) { brought = outcome; });
+    ASSERT_TRUE(brought);
+    ASSERT_FALSE(*brought);
+    EXPECT_EQ(brought->error(), "no display");
     EXPECT_EQ(platform.window("main"), nullptr);
     EXPECT_NE(platform.window("mini"), nullptr);
     handle.exit(0);

@@ -1,4 +1,5 @@
-// The browser arguments of a WebView2 environment, with and without the automation variable.
+// The browser arguments of a WebView2 environment, with and without automation (which value of
+// the automation variable asks for it is the shell's: tests/unit/shell/web_rules_test.cpp).
 #include "platform/win32/webview2_arguments.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,15 @@ constexpr char kDefaults[] =
     "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
     " --autoplay-policy=no-user-gesture-required";
 
-TEST(WebView2ArgumentsTest, AutomationOnlyForExactlyTrue) {
-  struct Case {
-    const char* variable;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {nullptr, kDefaults}, {"true", std::string(kDefaults) + " --remote-debugging-port=9222"},
-      {"TRUE", kDefaults},  {"1", kDefaults},
-      {"true ", kDefaults}, {"", kDefaults},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(browser_arguments(std::nullopt, c.variable), c.expected)
-        << (c.variable ? c.variable : "(unset)");
-  }
+TEST(WebView2ArgumentsTest, TheDebuggingPortOnlyInAutomation) {
+  EXPECT_EQ(browser_arguments(std::nullopt, false), kDefaults);
+  EXPECT_EQ(browser_arguments(std::nullopt, true),
+            std::string(kDefaults) + " --remote-debugging-port=9222");
 }
 
 TEST(WebView2ArgumentsTest, AWindowsOwnArgumentsReplaceTheDefaults) {
-  EXPECT_EQ(browser_arguments(std::string("--lang=zh-TW"), nullptr), "--lang=zh-TW");
-  EXPECT_EQ(browser_arguments(std::string(""), "true"), "--remote-debugging-port=9222");
+  EXPECT_EQ(browser_arguments(std::string("--lang=zh-TW"), false), "--lang=zh-TW");
+  EXPECT_EQ(browser_arguments(std::string(""), true), "--remote-debugging-port=9222");
 }
 
 }  // namespace

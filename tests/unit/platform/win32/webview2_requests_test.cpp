@@ -35,17 +35,18 @@ TEST(WebView2RequestsTest, TargetOfAnAddress) {
     EXPECT_EQ(protocol_target(c.url), c.expected) << c.url;
 }
 
-TEST(WebView2RequestsTest, HeaderBlockAddsTheOriginRuleOnceAndDropsLineBreaks) {
-  bridge::HttpHeaders headers;
+// The allowed origin is the web view's rule, applied before (webview2_webview_test.cpp): the block
+// adds nothing of its own.
+TEST(WebView2RequestsTest, HeaderBlockKeepsTheHeadersAsTheyAreAndDropsLineBreaks) {
+  HttpHeaders headers;
   headers.append("Content-Type", "text/plain");
   headers.append("X-Evil", "a\r\nSet-Cookie: b");
-  EXPECT_EQ(response_header_block(headers),
-            "Content-Type: text/plain\r\nX-Evil: aSet-Cookie: b\r\nAccess-Control-Allow-Origin: *");
+  EXPECT_EQ(response_header_block(headers), "Content-Type: text/plain\r\nX-Evil: aSet-Cookie: b");
 
-  bridge::HttpHeaders own;
+  HttpHeaders own;
   own.append("access-control-allow-origin", "https://service.example");
   EXPECT_EQ(response_header_block(own), "access-control-allow-origin: https://service.example");
-  EXPECT_EQ(response_header_block({}), "Access-Control-Allow-Origin: *");
+  EXPECT_EQ(response_header_block({}), "");
 }
 
 TEST(WebView2RequestsTest, ReasonPhrases) {

@@ -72,6 +72,20 @@ inline std::unique_ptr<Application> app_with_two_windows(headless::HeadlessPlatf
   return app;
 }
 
+// Sends `command` from the web view `webview` as a page of the service origin and runs the main
+// thread's tasks that are due; the reply lands in `reply` whenever it comes (for commands that
+// answer later).
+inline void send_call(headless::HeadlessPlatform& platform, Application& app,
+                      std::string_view webview, std::string_view command, const Json& payload,
+                      std::optional<PageReply>& reply) {
+  platform.webview(webview)->send_request(
+      page_call(app, command, payload), [&reply](bridge::EndpointResponse response) {
+        const auto status = response.headers.get(page_api::kResponseStatusHeader);
+        reply = PageReply{std::string(status.value_or("")), Json::parse(body_text(response))};
+      });
+  platform.loop().run_until_idle();
+}
+
 // Sends `command` from the web view `webview` as a page of the service origin, then runs the
 // main thread's tasks until the reply arrives (worker threads post to it meanwhile).
 inline PageReply call_from(headless::HeadlessPlatform& platform, Application& app,

@@ -106,6 +106,38 @@ TEST(TrayModule, APageCannotTakeTheProgramsTrayId) {
   EXPECT_EQ(pages.platform.trays().size(), 2u);
 }
 
+// A page's icon is made by the application, as the program's own is, and leaves it with the
+// page's resource; the ids of both kinds never meet.
+TEST(TrayModule, PageTraysAreMadeByTheApplicationAsItsOwnIs) {
+  MenuPages pages;
+  const AppHandle app = pages.app->handle();
+  ASSERT_EQ(pages.call("plugin:tray|new", {{"options", {{"id", "tray-1"}}}}).status, "ok");
+  ASSERT_NE(app.native_tray("tray-1"), nullptr);
+  ASSERT_NE(tray_with_id(pages.platform, "tray-1"), nullptr);
+  EXPECT_FALSE(app.is_program_tray("tray-1"));
+
+  // The program's next icon takes the next free id, and the page cannot remove it.
+  auto program_id = app.create_tray(TrayOptions{});
+  ASSERT_TRUE(program_id);
+  EXPECT_EQ(*program_id, "tray-2");
+  EXPECT_TRUE(app.is_program_tray("tray-2"));
+  auto taken = app.create_tray([] {
+    TrayOptions options;
+    options.attributes.id = "tray-1";
+    return options;
+  }());
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), "a tray icon with id `tray-1` already exists");
+  auto removed = app.remove_tray("tray-2");
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error(), "the tray icon id `tray-2` is the program's own");
+
+  EXPECT_EQ(pages.call("plugin:tray|remove_by_id", {{"id", "tray-1"}}), ok(nullptr));
+  EXPECT_EQ(app.native_tray("tray-1"), nullptr);
+  EXPECT_EQ(tray_with_id(pages.platform, "tray-1"), nullptr);
+  EXPECT_NE(app.native_tray("tray-2"), nullptr);
+}
+
 TEST(TrayModule, SettersChangeTheIcon) {
   MenuPages pages;
   const std::uint32_t rid =

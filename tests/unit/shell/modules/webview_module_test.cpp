@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,38 @@ TEST(WebviewModule, APlatformFailureReachesThePage) {
                       {{"options", {{"label", "chart"}}}}),
             error("no display"));
   EXPECT_EQ(platform.window("chart"), nullptr);
+}
+
+// On a runtime that makes web views in the background the page hears of its window only once
+// the web view is made, or why it was not.
+TEST(WebviewModule, CreateAnswersOnceTheWebViewIsMade) {
+  struct Case {
+    const char* name;
+    Result<void> outcome;
+    PageReply reply;
+    bool window_remains;
+  };
+  const Case cases[] = {
+      {"made", success(), ok(nullptr), true},
+      {"failed", fail("webview creation failed: environment: no runtime"),
+       error("webview creation failed: environment: no runtime"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessPlatform platform;
+    auto app = testing::app_with_two_windows(platform);
+    platform.defer_next_webview();
+    std::optional<PageReply> reply;
+    testing::send_call(platform, *app, "main", "plugin:webview|create_webview_window",
+                       {{"options", {{"label", "chart"}}}}, reply);
+    ASSERT_NE(platform.window("chart"), nullptr);
+    EXPECT_FALSE(reply) << "answered before the web view was made";
+
+    platform.webview("chart")->finish_creation(c.outcome);
+    platform.loop().run_until_idle();
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(platform.window("chart") != nullptr, c.window_remains);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>

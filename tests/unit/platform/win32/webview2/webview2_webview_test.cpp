@@ -15,6 +15,7 @@
 #include "platform/win32/support/wide_text.h"
 #include "platform/win32/top_frame_guard.h"
 #include "platform/win32/webview2_arguments.h"
+#include "shell/web_rules.h"
 #include "unit/platform/win32/webview2/fake_webview2.h"
 
 namespace tarnwick::win32 {
@@ -28,11 +29,11 @@ class RecordingDelegate : public shell::WebViewDelegate {
  public:
   struct Protocol {
     std::string protocol;
-    bridge::EndpointRequest request;
-    bridge::EndpointResponder respond;
+    shell::EndpointRequest request;
+    shell::EndpointResponder respond;
   };
-  void on_protocol_request(std::string_view protocol, bridge::EndpointRequest request,
-                           bridge::EndpointResponder respond) override {
+  void on_protocol_request(std::string_view protocol, shell::EndpointRequest request,
+                           shell::EndpointResponder respond) override {
     requests.push_back({std::string(protocol), std::move(request), std::move(respond)});
   }
   void on_message_posted(std::string message, std::string sender_url) override {
@@ -77,6 +78,7 @@ class WebView2WebViewTest : public ::testing::Test {
     attributes.url = "https://service.example/";
     attributes.init_scripts = {"window.first = 1;", "window.second = 2;"};
     attributes.custom_protocols = {"ipc"};
+    attributes.rules = shell::program_web_rules(false);
     return attributes;
   }
 
@@ -84,7 +86,7 @@ class WebView2WebViewTest : public ::testing::Test {
     EnvironmentSettings settings;
     settings.data_folder = L"C:\\users\\me\\AppData\\Local\\com.tarnwick.desktop";
     settings.language = L"zh-TW";
-    settings.browser_arguments = to_wide(browser_arguments(std::nullopt, nullptr));
+    settings.browser_arguments = to_wide(browser_arguments(std::nullopt, false));
     return settings;
   }
 
@@ -296,7 +298,7 @@ TEST_F(WebView2WebViewTest, EndpointRequestReachesTheShellAndItsAnswerTheRuntime
             "{\"title\":\"\xE5\x8F\xB0\"}");
   EXPECT_EQ(args->deferral->completed, 0);  // held until the shell answers
 
-  bridge::EndpointResponse response;
+  shell::EndpointResponse response;
   response.status = 200;
   response.headers.set("Content-Type", "application/octet-stream");
   response.headers.set("Tarnwick-Status", "ok");
@@ -328,7 +330,7 @@ TEST_F(WebView2WebViewTest, PreflightWithoutBodyIsAnsweredWithItsHeaders) {
   EXPECT_EQ(delegate.requests[0].request.method, "OPTIONS");
   EXPECT_TRUE(delegate.requests[0].request.body.empty());
 
-  bridge::EndpointResponse response;
+  shell::EndpointResponse response;
   response.headers.set("Access-Control-Allow-Headers", "*");
   response.headers.set("Access-Control-Allow-Origin", "*");
   delegate.requests[0].respond(response);
@@ -387,7 +389,7 @@ TEST_F(WebView2WebViewTest, EveryTakenRequestIsAnsweredEvenWithoutTheShellsAnswe
         break;
       case Ending::kAnswerCannotBeBuilt: {
         m_engine.response_failures = 1;
-        bridge::EndpointResponse response;
+        shell::EndpointResponse response;
         response.headers.set("Tarnwick-Status", "ok");
         delegate.requests[0].respond(response);
         settle();
@@ -407,7 +409,7 @@ TEST_F(WebView2WebViewTest, EveryTakenRequestIsAnsweredEvenWithoutTheShellsAnswe
 
     // A late answer, and the responder's end, change nothing.
     if (!delegate.requests.empty())
-      delegate.requests[0].respond(bridge::EndpointResponse{});
+      delegate.requests[0].respond(shell::EndpointResponse{});
     delegate.requests.clear();
     settle();
     EXPECT_EQ(args->responses_set, 1);
@@ -482,6 +484,33 @@ TEST_F(WebView2WebViewTest, NewWindowsAndPermissionPromptsAreDenied) {
   auto permission_args = fake::make<fake::PermissionArgs>();
   m_engine.permission_requested->Invoke(nullptr, permission_args.get());
   EXPECT_EQ(permission_args->state, COREWEBVIEW2_PERMISSION_STATE_DENY);
+}
+
+// The rules come with the web view: where they leave a question to the engine, the web view
+// does not answer it, and adds no allowed origin of its own.
+TEST_F(WebView2WebViewTest, RulesLeftToTheEngineAreLeftAlone) {
+  RecordingDelegate delegate;
+  shell::WebViewAttributes engine_rules = attributes();
+  engine_rules.rules = shell::WebRules{};
+  auto webview = create(delegate, engine_rules);
+  settle();
+  ASSERT_THAT(delegate.outcomes, ElementsAre("ready"));
+  EXPECT_EQ(m_engine.builtin_error_page, TRUE);
+  auto window_args = fake::make<fake::NewWindowArgs>();
+  m_engine.new_window_requested->Invoke(nullptr, window_args.get());
+  EXPECT_EQ(window_args->handled, FALSE);
+  auto permission_args = fake::make<fake::PermissionArgs>();
+  m_engine.permission_requested->Invoke(nullptr, permission_args.get());
+  EXPECT_EQ(permission_args->state, COREWEBVIEW2_PERMISSION_STATE_DEFAULT);
+
+  auto args = request(L"POST", L"http://ipc.localhost/open_mini_window", {}, "");
+  ASSERT_EQ(delegate.requests.size(), 1u);
+  shell::EndpointResponse response;
+  response.headers.set("Tarnwick-Status", "ok");
+  delegate.requests[0].respond(response);
+  settle();
+  ASSERT_TRUE(args->response);
+  EXPECT_EQ(args->response->headers, L"Tarnwick-Status: ok");
 }
 
 TEST_F(WebView2WebViewTest, NavigationReportsMapToCommitsLoadsAndNetworkFailures) {

@@ -1,8 +1,8 @@
-#include "bridge/http_headers.h"
+#include "base/http_headers.h"
 
 #include <algorithm>
 
-namespace tarnwick::bridge {
+namespace tarnwick {
 namespace {
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -35,4 +35,4 @@ bool is_visible_ascii(std::string_view value) {
   });
 }
 
-}  // namespace tarnwick::bridge
+}  // namespace tarnwick

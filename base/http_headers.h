@@ -1,4 +1,5 @@
-// An ordered list of HTTP header fields with case-insensitive lookup by name.
+// An ordered list of HTTP header fields with case-insensitive lookup by name. A plain value; any
+// thread may use its own copy.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnwick::bridge {
+namespace tarnwick {
 
 class HttpHeaders {
  public:
@@ -34,4 +35,4 @@ class HttpHeaders {
 // reads as text.
 bool is_visible_ascii(std::string_view value);
 
-}  // namespace tarnwick::bridge
+}  // namespace tarnwick
