@@ -4,8 +4,6 @@
 // The HTTP library answers requests on its own worker threads; the main thread listens, and one
 // more thread waits for SIGINT or SIGTERM and stops the server.
 #include <httplib.h>
-#include <pthread.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <charconv>
@@ -32,6 +30,7 @@
 #include "examples/service/report_log.h"
 #include "examples/service/site_files.h"
 #include "examples/service/standin_options.h"
+#include "examples/service/stop_request.h"
 
 #ifndef TARNWICK_STANDIN_SITE_DIR
 #define TARNWICK_STANDIN_SITE_DIR "site"
@@ -175,9 +174,16 @@ class StandinServer {
     }
     // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
     // stand-in share the port and split the reports between the two.
+    // On Windows SO_REUSEADDR would let another program take the port over; exclusive use keeps
+    // it ours.
     m_server.set_socket_options([](socket_t socket) {
       int yes = 1;
+#ifdef _WIN32
+      setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                 sizeof(yes));
+#else
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
     });
     m_server.set_payload_max_length(kMaxBodyBytes);
     m_server.set_keep_alive_timeout(1);
@@ -500,14 +506,8 @@ int run(const StandinOptions& options) {
     return 1;
   }
 
-  // SIGINT and SIGTERM are taken by a waiting thread rather than a handler; they are blocked here,
-  // before any thread starts, so that every thread inherits the mask.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before any thread starts, so that every thread inherits what it sets.
+  block_stop_signals();
 
   StandinServer server(options);
   if (Result<void> configured = server.configure(); !configured) {
@@ -528,9 +528,8 @@ int run(const StandinOptions& options) {
   // repeats the stop until the loop has ended.
   std::atomic<bool> finished = false;
   std::atomic<bool> finished_by_signal = false;
-  std::thread signal_waiter([&http, &finished, &finished_by_signal, stop_signals] {
-    int signal_number = 0;
-    sigwait(&stop_signals, &signal_number);
+  std::thread signal_waiter([&http, &finished, &finished_by_signal] {
+    wait_for_stop_request();
     finished_by_signal = true;
     while (!finished) {
       http.stop();
@@ -569,8 +568,9 @@ int run(const StandinOptions& options) {
     listened = http.listen_after_bind();
   }
   finished = true;
-  // When listening ended without a signal, this wakes the waiter; otherwise it is discarded.
-  pthread_kill(signal_waiter.native_handle(), SIGTERM);
+  // When listening ended without a stop request, this wakes the waiter; otherwise it is
+  // discarded.
+  wake_stop_waiter(signal_waiter);
   signal_waiter.join();
   if (options.conformance) {
     server.end_conformance();
