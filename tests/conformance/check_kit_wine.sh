@@ -48,11 +48,11 @@ for file in tarnwick.exe WebView2Loader.dll tarnwick_standin.exe tarnwick-proof.
 done
 port=$(jq -r .port "$kit/kit.json")
 [[ $port =~ ^[0-9]+$ ]] && ok "kit.json names the stand-in's port ($port)" || bad "kit.json names a port"
+grep -aqF "http://127.0.0.1:$port" "$kit/tarnwick.exe" && ok "the kit's tarnwick.exe shows that origin" ||
+  bad "the kit's tarnwick.exe shows http://127.0.0.1:$port"
 
 expected=$(wine "$printer" | tr -d '\r')
 output=$(wine "$kit/tarnwick-proof.exe" runtime 2>/dev/null | tr -d '\r')
-status=$?
-status=${PIPESTATUS[0]}
 expect_eq "the checker says the runtime is missing, in the kit's words" "$output" "$expected"
 wine "$kit/tarnwick-proof.exe" runtime >/dev/null 2>&1
 expect_eq "and ends with status 3" "$?" "3"

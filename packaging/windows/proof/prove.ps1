@@ -74,7 +74,9 @@ function Stop-Early([string]$reason) {
   exit 1
 }
 
-if (Get-Process -Name 'tarnwick' -ErrorAction SilentlyContinue) {
+# A Tarnwick already running in this session would take the program's start over.
+$onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
+if ($onWindows -and (Get-Process -Name 'tarnwick' -ErrorAction SilentlyContinue)) {
   Stop-Early 'a Tarnwick is already running (it runs once per user): quit it from its tray icon first'
 }
 
@@ -83,7 +85,7 @@ if (Get-Process -Name 'tarnwick' -ErrorAction SilentlyContinue) {
 # it again afterwards.
 $appIdKey = "HKCU:\Software\Classes\AppUserModelId\$($config.appId)"
 $registeredAppId = $false
-if (-not (Test-Path $appIdKey)) {
+if ($onWindows -and -not (Test-Path $appIdKey)) {
   New-Item -Path $appIdKey -Force | Out-Null
   New-ItemProperty -Path $appIdKey -Name 'DisplayName' -Value 'Tarnwick' -PropertyType String | Out-Null
   $registeredAppId = $true
