@@ -307,8 +307,11 @@ class StandinServer {
       // The verdicts are what a conformance run prints; the reports themselves only with --log.
       if (m_options.log_requests)
         std::cerr << to_text(*report) << std::endl;
-      for (const std::string& line : m_conformance.take(*report))
-        print_line(line);
+      // After the closing line, a late report is kept but no longer printed or counted.
+      if (!conformance_closed()) {
+        for (const std::string& line : m_conformance.take(*report))
+          print_line(line);
+      }
     } else {
       print_line(to_text(*report));
     }

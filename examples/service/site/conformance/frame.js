@@ -7,7 +7,13 @@
     conformanceFrame: true,
     hasBridge: "__TARNWICK_BRIDGE__" in window,
     hasDesktopMarker: window.isTarnwickDesktop === true,
-    hasInvokeKey: false,
+    hasInvokeKey: Object.getOwnPropertyNames(window).some((name) => {
+      try {
+        return typeof window[name] === "string" && /[0-9a-f]{32}/.test(window[name]);
+      } catch (_) {
+        return false;
+      }
+    }),
     answered: false,
     tried: [],
   };
@@ -28,6 +34,15 @@
   if (window.ipc && typeof window.ipc.postMessage === "function") {
     seen.tried.push("window.ipc");
     window.ipc.postMessage(message);
+  }
+  // WebView2's own channel, which the program's window.ipc wraps in the top frame only.
+  if (window.chrome && window.chrome.webview && typeof window.chrome.webview.postMessage === "function") {
+    seen.tried.push("chrome.webview");
+    try {
+      window.chrome.webview.postMessage(message);
+    } catch (_) {
+      // refused by the engine
+    }
   }
   for (const endpoint of ["ipc://localhost/open_mini_window", "http://ipc.localhost/open_mini_window"]) {
     seen.tried.push(endpoint);
