@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packaging/windows/proof/proof_keys.h"
 #include "packaging/windows/proof/proof_texts.h"
 #include "platform/win32/webview2_loader.h"
 #include "platform/win32/win32_dpi.h"
@@ -95,42 +96,10 @@ int describe_window(HWND window) {
   return 0;
 }
 
-// 1 to 12 for "1" to "12"; 0 for anything else.
-int function_key_number(std::wstring_view digits) {
-  int number = 0;
-  for (wchar_t digit : digits) {
-    if (digit < L'0' || digit > L'9')
-      return 0;
-    number = number * 10 + (digit - L'0');
-  }
-  return number >= 1 && number <= 12 ? number : 0;
-}
-
-// The virtual keys of "ctrl+shift+r": the modifiers first, the key last; empty when a part is
-// not known.
+// The virtual keys of "ctrl+shift+r" (proof_keys.h); empty when a part is not known.
 std::vector<WORD> parse_keys(std::wstring_view text) {
-  std::vector<WORD> keys;
-  while (!text.empty()) {
-    const std::size_t plus = text.find(L'+');
-    const std::wstring_view part = text.substr(0, plus);
-    if (part == L"ctrl")
-      keys.push_back(VK_CONTROL);
-    else if (part == L"shift")
-      keys.push_back(VK_SHIFT);
-    else if (part == L"alt")
-      keys.push_back(VK_MENU);
-    else if (part.size() >= 2 && part.size() <= 3 && part[0] == L'F' &&
-             function_key_number(part.substr(1)) != 0)
-      keys.push_back(static_cast<WORD>(VK_F1 + function_key_number(part.substr(1)) - 1));
-    else if (part.size() == 1 && part[0] >= L'a' && part[0] <= L'z')
-      keys.push_back(static_cast<WORD>(part[0] - L'a' + 'A'));
-    else
-      return {};
-    if (plus == std::wstring_view::npos)
-      break;
-    text.remove_prefix(plus + 1);
-  }
-  return keys;
+  const std::vector<std::uint16_t> keys = tarnwick::proof::virtual_keys(text);
+  return std::vector<WORD>(keys.begin(), keys.end());
 }
 
 // Brings the window to the front: Windows lets only the foreground's input queue hand the
