@@ -191,7 +191,16 @@ MIME
     esac
   }
   done_actions=0
+  program_ended=""
   while kill -0 "$standin_pid" 2>/dev/null; do
+    # A program that ends before the run is over ends the run: the cases still without a
+    # verdict fail at once instead of at the run's time limit.
+    if [[ -z $program_ended ]] && ! kill -0 "$tarnwick_pid" 2>/dev/null; then
+      program_ended=1
+      wait "$tarnwick_pid"
+      verdict program-ran false "the program ended with status $? before the run was over (see $artefacts/tarnwick.err)"
+      kill -TERM "$standin_pid" 2>/dev/null
+    fi
     state=$(curl -s --max-time 2 "$url/__conformance/state" 2>/dev/null) || state=""
     count=$(jq -r '.actions | length' <<<"$state" 2>/dev/null) || count=""
     if [[ $count =~ ^[0-9]+$ ]]; then
