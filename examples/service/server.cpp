@@ -4,12 +4,11 @@
 // The HTTP library answers requests on its own worker threads; the main thread listens, and one
 // more thread waits for SIGINT or SIGTERM and stops the server.
 #include <httplib.h>
-#include <pthread.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,13 +21,16 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "examples/service/alert_store.h"
+#include "examples/service/conformance_run.h"
 #include "examples/service/page_overrides.h"
 #include "examples/service/report_log.h"
 #include "examples/service/site_files.h"
 #include "examples/service/standin_options.h"
+#include "examples/service/stop_request.h"
 
 #ifndef TARNWICK_STANDIN_SITE_DIR
 #define TARNWICK_STANDIN_SITE_DIR "site"
@@ -107,6 +109,41 @@ class StandinServer {
   explicit StandinServer(StandinOptions options) : m_options(std::move(options)) {}
 
   httplib::Server& http() { return m_server; }
+  ConformanceRun& conformance() { return m_conformance; }
+
+  // The length of the outage a page asked for, once: the listening loop ended for it, and is to
+  // start again after that long. Nothing when the loop ended for another reason.
+  std::optional<std::chrono::milliseconds> take_outage() {
+    std::lock_guard lock(m_end_mutex);
+    return std::exchange(m_outage, std::nullopt);
+  }
+
+  // Waits until the conformance run is over or the time is up; returns true when it is over.
+  bool wait_for_conformance(std::chrono::seconds limit) {
+    std::unique_lock lock(m_end_mutex);
+    return m_end.wait_for(lock, limit, [this] { return m_conformance_over; });
+  }
+
+  bool conformance_closed() {
+    std::lock_guard lock(m_end_mutex);
+    return m_conformance_closed;
+  }
+
+  // Ends the conformance run: prints its closing lines once and stops serving.
+  void end_conformance() {
+    {
+      std::lock_guard lock(m_end_mutex);
+      if (m_conformance_closed)
+        return;
+      m_conformance_closed = true;
+      m_conformance_over = true;
+      m_outage.reset();
+    }
+    for (const std::string& line : m_conformance.closing_lines())
+      print_line(line);
+    m_end.notify_all();
+    m_server.stop();
+  }
 
   Result<void> configure() {
     if (m_options.data_dir.empty()) {
@@ -122,6 +159,14 @@ class StandinServer {
         std::cerr << "tarnwick_standin: " << *problem << std::endl;
       m_alerts = std::move(store);
     }
+    if (m_options.conformance) {
+      for (const auto& [path, target] : {std::pair<std::string, std::string>{"/", kConformanceMain},
+                                         {"/mini", kConformanceMini}}) {
+        if (Result<void> added = m_overrides.set(path, target); !added) {
+          return fail("conformance page " + target + ": " + added.error());
+        }
+      }
+    }
     for (const auto& [path, target] : m_options.overrides) {
       if (Result<void> added = m_overrides.set(path, target); !added) {
         return fail("--override " + path + "=" + target + ": " + added.error());
@@ -129,9 +174,16 @@ class StandinServer {
     }
     // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
     // stand-in share the port and split the reports between the two.
+    // On Windows SO_REUSEADDR would let another program take the port over; exclusive use keeps
+    // it ours.
     m_server.set_socket_options([](socket_t socket) {
       int yes = 1;
+#ifdef _WIN32
+      setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                 sizeof(yes));
+#else
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
     });
     m_server.set_payload_max_length(kMaxBodyBytes);
     m_server.set_keep_alive_timeout(1);
@@ -155,6 +207,12 @@ class StandinServer {
     m_server.Get("/__slow", handler(&StandinServer::slow_redirect));
     add_alert_routes();
     m_server.Post("/__status", handler(&StandinServer::set_status));
+    m_server.Get("/__landed", handler(&StandinServer::record_landing));
+    m_server.Get("/__conformance/state",
+                 [this](const httplib::Request&, httplib::Response& response) {
+                   answer_json(response, 200, m_conformance.state());
+                 });
+    m_server.Post("/__conformance/outage", handler(&StandinServer::start_outage));
     m_server.Get(".*", handler(&StandinServer::serve_site));
     return success();
   }
@@ -245,9 +303,77 @@ class StandinServer {
       answer_error(response, 400, "the report is not JSON");
       return;
     }
-    print_line(to_text(*report));
+    if (m_options.conformance) {
+      // The verdicts are what a conformance run prints; the reports themselves only with --log.
+      if (m_options.log_requests)
+        std::cerr << to_text(*report) << std::endl;
+      // After the closing line, a late report is kept but no longer printed or counted.
+      if (!conformance_closed()) {
+        for (const std::string& line : m_conformance.take(*report))
+          print_line(line);
+      }
+    } else {
+      print_line(to_text(*report));
+    }
     const std::size_t count = m_reports.append(std::move(*report));
     answer_json(response, 200, nlohmann::json{{"count", count}});
+    if (m_options.conformance && m_conformance.finished()) {
+      {
+        std::lock_guard lock(m_end_mutex);
+        m_conformance_over = true;
+      }
+      m_end.notify_all();
+    }
+  }
+
+  // GET /__landed?...: where a link that the program handed to the system's launcher arrives
+  // when the launcher (a browser, or the test's recorder) fetches it.
+  void record_landing(const httplib::Request& request, httplib::Response& response) {
+    nlohmann::json query = nlohmann::json::object();
+    for (const auto& [name, value] : request.params)
+      query[name] = value;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    nlohmann::json report = {
+        {"kind", "link-landed"},
+        {"data", {{"query", query}, {"userAgent", request.get_header_value("User-Agent")}}},
+        {"page", "/__landed"},
+        {"window", nullptr},
+        {"time", now.count()}};
+    if (!m_options.conformance)
+      print_line(to_text(report));
+    else if (m_options.log_requests)
+      std::cerr << to_text(report) << std::endl;
+    m_reports.append(std::move(report));
+    response.status = 200;
+    response.set_content(
+        "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Tarnwick link</title>\n"
+        "<p>The link from Tarnwick arrived; this window may be closed.</p>\n",
+        "text/html; charset=utf-8");
+  }
+
+  // POST /__conformance/outage {"ms": N}: the service goes away for N milliseconds (100 to
+  // 30000): the listening socket is closed, so that the program cannot reach it, then opened
+  // again on the same port.
+  void start_outage(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<nlohmann::json> body = body_json(request);
+    if (!body || !body->is_object() || !body->contains("ms") ||
+        !(*body)["ms"].is_number_integer() || (*body)["ms"].get<int>() < 100 ||
+        (*body)["ms"].get<int>() > 30000) {
+      answer_error(response, 400, "expected {\"ms\": N}, N from 100 to 30000");
+      return;
+    }
+    {
+      std::lock_guard lock(m_end_mutex);
+      if (m_conformance_closed) {
+        answer_error(response, 409, "the run is over");
+        return;
+      }
+      m_outage = std::chrono::milliseconds((*body)["ms"].get<int>());
+    }
+    answer_json(response, 200, *body);
+    // Closes the listening socket only: this answer still goes out on its connection.
+    m_server.stop();
   }
 
   void list_reports(const httplib::Request& request, httplib::Response& response) {
@@ -358,8 +484,17 @@ class StandinServer {
     response.set_content(std::move(*content), std::string(type));
   }
 
+  static constexpr const char* kConformanceMain = "/conformance/main.html";
+  static constexpr const char* kConformanceMini = "/conformance/mini.html";
+
   StandinOptions m_options;
   httplib::Server m_server;
+  ConformanceRun m_conformance;
+  std::mutex m_end_mutex;
+  std::condition_variable m_end;
+  bool m_conformance_over = false;    // every planned case has a verdict
+  bool m_conformance_closed = false;  // the closing lines are printed
+  std::optional<std::chrono::milliseconds> m_outage;
   ReportLog m_reports;
   PageOverrides m_overrides;
   std::unique_ptr<AlertStore> m_alerts;
@@ -374,14 +509,8 @@ int run(const StandinOptions& options) {
     return 1;
   }
 
-  // SIGINT and SIGTERM are taken by a waiting thread rather than a handler; they are blocked here,
-  // before any thread starts, so that every thread inherits the mask.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before any thread starts, so that every thread inherits what it sets.
+  block_stop_signals();
 
   StandinServer server(options);
   if (Result<void> configured = server.configure(); !configured) {
@@ -401,9 +530,10 @@ int run(const StandinOptions& options) {
   // A stop that comes before the listening loop has started is not seen by it, so the waiter
   // repeats the stop until the loop has ended.
   std::atomic<bool> finished = false;
-  std::thread signal_waiter([&http, &finished, stop_signals] {
-    int signal_number = 0;
-    sigwait(&stop_signals, &signal_number);
+  std::atomic<bool> finished_by_signal = false;
+  std::thread signal_waiter([&http, &finished, &finished_by_signal] {
+    wait_for_stop_request();
+    finished_by_signal = true;
     while (!finished) {
       http.stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -414,11 +544,42 @@ int run(const StandinOptions& options) {
       options.host.find(':') == std::string::npos ? options.host : "[" + options.host + "]";
   print_line("tarnwick_standin: serving " + options.root.string() + " on http://" + host + ":" +
              std::to_string(port) + "/");
-  const bool listened = http.listen_after_bind();
+  // A conformance run ends on its own: when every planned case has a verdict, or at its time.
+  std::thread conformance_waiter;
+  if (options.conformance) {
+    conformance_waiter = std::thread([&server, &options] {
+      server.wait_for_conformance(std::chrono::seconds(options.conformance_seconds));
+      server.end_conformance();
+    });
+  }
+  bool listened = http.listen_after_bind();
+  // A page asked for an outage: listen again on the same port after it.
+  while (const std::optional<std::chrono::milliseconds> outage = server.take_outage()) {
+    if (options.conformance)
+      print_line("service: away for " + std::to_string(outage->count()) + " ms");
+    std::this_thread::sleep_for(*outage);
+    if (finished_by_signal || server.conformance_closed())
+      break;
+    if (!http.bind_to_port(options.host, port)) {
+      std::cerr << "tarnwick_standin: cannot listen again on " << options.host << " port " << port
+                << "\n";
+      listened = false;
+      break;
+    }
+    if (options.conformance)
+      print_line("service: back");
+    listened = http.listen_after_bind();
+  }
   finished = true;
-  // When listening ended without a signal, this wakes the waiter; otherwise it is discarded.
-  pthread_kill(signal_waiter.native_handle(), SIGTERM);
+  // When listening ended without a stop request, this wakes the waiter; otherwise it is
+  // discarded.
+  wake_stop_waiter(signal_waiter);
   signal_waiter.join();
+  if (options.conformance) {
+    server.end_conformance();
+    conformance_waiter.join();
+    return listened && server.conformance().passed() ? 0 : 1;
+  }
   return listened ? 0 : 1;
 }
 

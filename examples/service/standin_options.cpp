@@ -70,8 +70,12 @@ Result<StandinOptions> parse_options(std::span<const std::string_view> args,
       options.log_requests = true;
       continue;
     }
+    if (name == "--conformance") {
+      options.conformance = true;
+      continue;
+    }
     if (name != "--port" && name != "--host" && name != "--root" && name != "--data-dir" &&
-        name != "--override") {
+        name != "--override" && name != "--conformance-timeout") {
       return fail("unknown option '" + std::string(args[i]) + "'");
     }
     if (!inline_value && i + 1 == args.size()) {
@@ -90,6 +94,15 @@ Result<StandinOptions> parse_options(std::span<const std::string_view> args,
                     std::string(value) + "'");
       }
       options.host = std::string(value);
+    } else if (name == "--conformance-timeout") {
+      int seconds = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
+          seconds < 1 || seconds > 3600) {
+        return fail("--conformance-timeout wants a number of seconds from 1 to 3600, not '" +
+                    std::string(value) + "'");
+      }
+      options.conformance_seconds = seconds;
     } else if (name == "--root") {
       if (value.empty()) {
         return fail("--root wants a folder");
@@ -125,6 +138,11 @@ Serves the stand-in pages of the Tarnwick web service on a loopback address.
   --override PATH=TARGET answer PATH with the test page TARGET, for example
                          --override /mini=/test/run.html?script=cookie-read
   --log                  print one line per request on standard error
+  --conformance          run the conformance pages: "/" and "/mini" show site/conformance/,
+                         each case's verdict is printed, and the stand-in ends with
+                         "N passed, N failed" (status 0 only when nothing failed)
+  --conformance-timeout S  end a conformance run after S seconds (default 300); cases
+                         without a verdict by then fail
   --help                 print this text
 
 Service API (used by the pages):
@@ -141,6 +159,11 @@ Test API (used by the end-to-end tests):
   POST /__overrides/clear   remove every page override
   POST /__status            {"path": "/", "status": 500} answers PATH with that error status and
                             a small error page; no status goes back to the page itself
+  GET  /__landed?...        record a "link-landed" report (where a launched link arrives)
+
+Conformance API (used by the conformance pages and the run's driver):
+  GET  /__conformance/state   {"plan", "verdicts", "actions"}: where the run stands
+  POST /__conformance/outage  {"ms": 3000}: stop listening for that long, then serve again
 )";
 }
 

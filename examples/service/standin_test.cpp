@@ -1,5 +1,5 @@
 // Tests of the stand-in service's request-path checks, file lookup, report log, page overrides,
-// alert store and command line.
+// alert store, command line and conformance bookkeeping.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "examples/service/alert_store.h"
+#include "examples/service/conformance_run.h"
 #include "examples/service/page_overrides.h"
 #include "examples/service/report_log.h"
 #include "examples/service/site_files.h"
@@ -112,11 +113,30 @@ TEST_F(StandinSiteFiles, FindsNothingMissingOrOutsideTheSite) {
 
 TEST(StandinSiteFilesShipped, ProductAndTestPagesExist) {
   const fs::path site = TARNWICK_STANDIN_SITE_DIR;
-  for (std::string_view request :
-       {"/", "/mini", "/app.css", "/app.js", "/quotes.js", "/test/run.html", "/test/report.js",
-        "/test/links.html", "/test/labels.js", "/test/open-mini.js", "/test/invoke.js",
-        "/test/cookie-set.js", "/test/cookie-read.js", "/test/notify.js", "/test/permission.js",
-        "/test/landed.html", "/mini/mini.js", "/mini/mini.css", "/mark.svg"}) {
+  for (std::string_view request : {"/",
+                                   "/mini",
+                                   "/app.css",
+                                   "/app.js",
+                                   "/quotes.js",
+                                   "/test/run.html",
+                                   "/test/report.js",
+                                   "/test/links.html",
+                                   "/test/labels.js",
+                                   "/test/open-mini.js",
+                                   "/test/invoke.js",
+                                   "/test/cookie-set.js",
+                                   "/test/cookie-read.js",
+                                   "/test/notify.js",
+                                   "/test/permission.js",
+                                   "/test/landed.html",
+                                   "/mini/mini.js",
+                                   "/mini/mini.css",
+                                   "/mark.svg",
+                                   "/conformance/main.html",
+                                   "/conformance/mini.html",
+                                   "/conformance/frame.html",
+                                   "/conformance/foreign.html",
+                                   "/conformance/conformance.js"}) {
     Result<fs::path> relative = site_relative_path(request);
     ASSERT_TRUE(relative);
     EXPECT_TRUE(find_site_file(site, *relative)) << request;
@@ -335,6 +355,102 @@ TEST(StandinOptionsTest, RejectsBadCommandLines) {
   for (const auto& args : cases) {
     EXPECT_FALSE(parse(args)) << "accepted " << (args.empty() ? "" : args.front()) << " "
                               << (args.size() > 1 ? args[1] : "");
+  }
+}
+
+nlohmann::json conformance_report(std::string_view kind, nlohmann::json data) {
+  return {{"kind", kind}, {"data", std::move(data)}, {"page", "/"}, {"window", "main"}};
+}
+
+TEST(StandinConformanceRun, CountsVerdictsOfThePlanAndEndsWhenEachHasOne) {
+  ConformanceRun run;
+  EXPECT_FALSE(run.finished());
+  EXPECT_TRUE(run.take(conformance_report("conformance-plan", {{"cases", {"a", "b"}}})).empty());
+  // A page loaded again posts its plan again: nothing is counted twice.
+  run.take(conformance_report("conformance-plan", {{"cases", {"b", "c"}}}));
+  EXPECT_EQ(run.take(conformance_report("conformance-case", {{"name", "a"}, {"ok", true}})),
+            std::vector<std::string>{"PASS a"});
+  EXPECT_EQ(run.take(conformance_report("conformance-case",
+                                        {{"name", "b"}, {"ok", false}, {"detail", "no answer"}})),
+            std::vector<std::string>{"FAIL b: no answer"});
+  // A second verdict for a case changes nothing: a failure stays one.
+  EXPECT_TRUE(
+      run.take(conformance_report("conformance-case", {{"name", "b"}, {"ok", true}})).empty());
+  EXPECT_FALSE(run.finished());
+  run.take(conformance_report("conformance-figure", {{"name", "small call"}, {"ms", 0.4213}}));
+  run.take(conformance_report("conformance-case", {{"name", "c"}, {"ok", true}}));
+  EXPECT_TRUE(run.finished());
+  EXPECT_FALSE(run.passed());
+  EXPECT_EQ(run.closing_lines(),
+            (std::vector<std::string>{"figure: small call: 0.42 ms", "2 passed, 1 failed"}));
+  EXPECT_EQ(run.state()["verdicts"]["b"]["ok"], false);
+}
+
+TEST(StandinConformanceRun, CasesWithoutAVerdictFailWhenTheRunEnds) {
+  ConformanceRun nothing;
+  EXPECT_FALSE(nothing.passed());
+  EXPECT_EQ(nothing.closing_lines().back(), "0 passed, 1 failed");
+
+  ConformanceRun run;
+  run.take(conformance_report("conformance-plan", {{"cases", {"a", "b"}}}));
+  run.take(conformance_report("conformance-case", {{"name", "a"}, {"ok", true}}));
+  EXPECT_FALSE(run.passed());
+  EXPECT_EQ(run.closing_lines(),
+            (std::vector<std::string>{"FAIL b: no verdict arrived before the run ended",
+                                      "1 passed, 1 failed"}));
+  run.take(conformance_report("conformance-case", {{"name", "b"}, {"ok", true}}));
+  EXPECT_TRUE(run.passed());
+  EXPECT_EQ(run.closing_lines().back(), "2 passed, 0 failed");
+}
+
+TEST(StandinConformanceRun, AMalformedReportIsAFailedCaseNotASilentLoss) {
+  const nlohmann::json bad[] = {
+      conformance_report("conformance-plan", {{"cases", "a"}}),
+      conformance_report("conformance-plan", {{"cases", {"", 3}}}),
+      conformance_report("conformance-case", {{"name", "a"}}),
+      conformance_report("conformance-case", {{"ok", true}}),
+      conformance_report("conformance-figure", {{"name", "x"}, {"ms", "fast"}}),
+      conformance_report("conformance-action", {{"keys", "F5"}}),
+  };
+  for (const nlohmann::json& report : bad) {
+    SCOPED_TRACE(report.dump());
+    ConformanceRun run;
+    run.take(conformance_report("conformance-plan", {{"cases", {"a"}}}));
+    run.take(conformance_report("conformance-case", {{"name", "a"}, {"ok", true}}));
+    const std::vector<std::string> lines = run.take(report);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().starts_with("FAIL malformed-report-1: ")) << lines.front();
+    EXPECT_FALSE(run.passed());
+    EXPECT_FALSE(run.closing_lines().back().ends_with(" 0 failed"));
+  }
+  // Reports of other kinds, and what is not a report at all, are no business of the run.
+  ConformanceRun run;
+  EXPECT_TRUE(run.take(conformance_report("page-loaded", {{"href", "/"}})).empty());
+  EXPECT_TRUE(run.take(nlohmann::json::array()).empty());
+  EXPECT_EQ(run.closing_lines().back(), "0 passed, 1 failed");
+}
+
+TEST(StandinConformanceRun, DriverRequestsAreNumberedInArrivalOrder) {
+  ConformanceRun run;
+  EXPECT_EQ(
+      run.take(conformance_report("conformance-action", {{"action", "press"}, {"keys", "F5"}})),
+      std::vector<std::string>{R"(asks the driver: {"action":"press","id":0,"keys":"F5"})"});
+  run.take(conformance_report("conformance-action", {{"action", "close"}, {"window", "mini"}}));
+  const nlohmann::json actions = run.state()["actions"];
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[1]["id"], 1);
+  EXPECT_EQ(actions[1]["window"], "mini");
+}
+
+TEST(StandinConformanceOptions, FlagAndTimeout) {
+  const std::vector<std::string_view> args = {"--conformance", "--conformance-timeout=90"};
+  Result<StandinOptions> options = parse_options(args, "site");
+  ASSERT_TRUE(options) << options.error();
+  EXPECT_TRUE(options->conformance);
+  EXPECT_EQ(options->conformance_seconds, 90);
+  for (std::string_view value : {"0", "3601", "x", ""}) {
+    const std::vector<std::string_view> bad = {"--conformance-timeout", value};
+    EXPECT_FALSE(parse_options(bad, "site")) << value;
   }
 }
 
