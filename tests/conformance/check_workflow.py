@@ -15,7 +15,12 @@ import sys
 import yaml
 
 README_BUILD = "cmake --preset windows && cmake --build --preset windows"
-ACTIONS = {"actions/checkout@v4", "actions/upload-artifact@v4", "actions/download-artifact@v4"}
+ACTIONS = {
+    "actions/checkout@v4",
+    "actions/setup-dotnet@v4",
+    "actions/upload-artifact@v4",
+    "actions/download-artifact@v4",
+}
 PATH_PATTERN = re.compile(r"(?<![\w/])((?:packaging|scripts|tests|cmake)/[\w./-]+)")
 
 failures = []
