@@ -5,7 +5,8 @@
 # lines; the run ends with "N passed, N failed" and fails when any case failed.
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
-#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher (default: all)
+#     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher one_copy
+#     (default: all; one_copy is in cases/one_copy.sh)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -24,7 +25,7 @@ while (($#)); do
 done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
-((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher)
+((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher one_copy)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -322,6 +323,12 @@ arg $link"
   expect_has "a missing program fails with the system's text and code" \
     "$(cat "$work/launch2.out")" "(os error 2)"
 }
+
+# Cases kept in files of their own (cases/NAME.sh defines case_NAME).
+for file in "$here"/cases/*.sh; do
+  # shellcheck source=/dev/null
+  source "$file"
+done
 
 passed=0
 for name in "${cases[@]}"; do
