@@ -267,7 +267,9 @@ notification_count() {
 
 # ---- the program ------------------------------------------------------------------------------
 
-TARNWICK_BINARY="$E2E_BUILD_DIR/src/tarnwick"
+# E2E_PROGRAM, when set, is another build of the program to run (the sanitizer build of the leak
+# run, tests/e2e/run_leak_check.sh); the stand-in and the helpers stay those of E2E_BUILD_DIR.
+TARNWICK_BINARY="${E2E_PROGRAM:-$E2E_BUILD_DIR/src/tarnwick}"
 MAIN_TITLE='^Tarnwick$'
 MINI_TITLE='^鷺影 迷你看盤$'
 
