@@ -286,6 +286,17 @@ start_tarnwick() {
   TARNWICK_PID=$PROGRAM_PID
 }
 
+# case_processes PATTERN: the processes of this case (they have its private XDG_RUNTIME_DIR)
+# whose command line matches the pgrep -f PATTERN, one pid a line; another run on the machine
+# may run the same programs meanwhile.
+case_processes() {
+  local pid
+  for pid in $(pgrep -f -- "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      echo "$pid"
+  done
+}
+
 # still_running PID SECONDS: the program is still running after SECONDS.
 still_running() {
   sleep "$2"

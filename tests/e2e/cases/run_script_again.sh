@@ -15,7 +15,7 @@ main_is_forward() {
   xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
     ! window_has_state "$1" HIDDEN && [[ "$(active_window)" == "$1" ]]
 }
-standins() { pgrep -f -x "$build/examples/service/tarnwick_standin .*" | wc -l; }
+standins() { case_processes "^$build/examples/service/tarnwick_standin " | wc -l; }
 
 start_program first "$E2E_SOURCE_DIR/scripts/run"
 first=$PROGRAM_PID

@@ -49,6 +49,7 @@ for signal in TERM INT HUP; do
   expect_eq "SIG$signal: no runtime folder left" "$(left_folders)" ""
   expect "SIG$signal: the instance socket removed" test ! -e "$XDG_RUNTIME_DIR/tarnwick/instance.sock"
   expect "SIG$signal: the stand-in's pid file removed" test ! -e "$build/standin.pid"
-  expect_not "SIG$signal: no program of the run left" pgrep -f "^$build/(src/tarnwick|examples/service/tarnwick_standin)"
+  expect_eq "SIG$signal: no program of the run left" \
+    "$(case_processes "^$build/(src/tarnwick|examples/service/tarnwick_standin)")" ""
 done
 finish
