@@ -15,8 +15,12 @@
 # on the machine maps or lets go of the same libraries (another WebKit program starting or
 # ending), which says nothing of this one.
 #
-#   run_soak.sh --program FILE --standin FILE --port N [--calls N] [--every N] [--results N]
-#               [--reloads N] [--settle MS]
+#   run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]
+#               [--results N] [--reloads N] [--settle MS]
+#
+# --bare is the bare WebKitGTK program of bench/startup, the baseline: it reloads the same page
+# as often, sampled the same way, so that what the engine itself gains over the reloads is seen
+# beside the program's figures.
 #
 # --port is the port of the loopback origin the program was built to show. The exit status is 0
 # when every step was sampled, whatever the figures are.
@@ -29,18 +33,19 @@ source "$here/../../tests/lib/work_area.sh"
 
 kTargetRatio=0.1
 kStepTimeout=300 # seconds one step may take before the soak gives up
-program="" standin="" port="" query=""
+program="" bare="" standin="" port="" query=""
 while (($#)); do
   case "$1" in
     --program) program=$2; shift 2 ;;
+    --bare) bare=$2; shift 2 ;;
     --standin) standin=$2; shift 2 ;;
     --port) port=$2; shift 2 ;;
     --calls | --every | --results | --reloads | --settle) query+="&${1#--}=$2"; shift 2 ;;
     *) echo "run_soak.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-if [[ -z "$program" || -z "$standin" || -z "$port" ]]; then
-  echo "usage: run_soak.sh --program FILE --standin FILE --port N [--calls N] [--every N]" \
+if [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
+  echo "usage: run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]" \
     "[--results N] [--reloads N] [--settle MS]" >&2
   exit 2
 fi
@@ -58,19 +63,7 @@ chmod 700 "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/cache"
 
-"$standin" --port "$port" --override "/=/test/run.html?script=soak$query" \
-  >"$work/standin.out" 2>"$work/standin.err" &
-pids+=($!)
-for _ in $(seq 100); do grep -q 'serving' "$work/standin.out" && break; sleep 0.1; done
-grep -q 'serving' "$work/standin.out" || {
-  echo "bench_soak: the stand-in did not start: $(cat "$work/standin.err")"
-  exit 1
-}
 origin="http://127.0.0.1:$port"
-
-"$program" >"$work/program.out" 2>"$work/program.err" &
-host=$!
-pids+=("$host")
 
 # memory PID...: "RSS PSS PRIVATE" in KiB, summed over the processes (PRIVATE: the pages no
 # other process maps, clean and dirty).
@@ -87,10 +80,10 @@ memory() {
   done
   echo "$rss $pss $private"
 }
-# engine_processes COMM: the program's descendants of this name (as /proc/PID/comm has it, cut
+# engine_processes PID COMM: the descendants of PID of this name (as /proc/PID/comm has it, cut
 # to 15 bytes); the web process runs inside the sandbox's bwrap processes, under the program.
 engine_processes() {
-  ps -eo pid=,ppid=,comm= | awk -v root="$host" -v name="$1" '
+  ps -eo pid=,ppid=,comm= | awk -v root="$1" -v name="$2" '
     { parent[$1] = $2; comm[$1] = $3 }
     END {
       for (pid in parent) {
@@ -100,46 +93,82 @@ engine_processes() {
     }' | sort -n | tr '\n' ' '
 }
 
-samples="$work/samples.jsonl"
-: >"$samples"
-sampled=0
-started=$SECONDS
-while :; do
-  line=$(grep -F '"kind":"soak-step"' "$work/standin.out" | sed -n "$((sampled + 1))p")
-  if [[ -z "$line" ]]; then
-    if grep -qF '"kind":"soak-done"' "$work/standin.out"; then break; fi
-    if grep -qF '"kind":"soak-error"' "$work/standin.out"; then
-      echo "bench_soak: the page failed: $(grep -F '"kind":"soak-error"' "$work/standin.out" | jq -c .data)"
-      exit 1
-    fi
-    if ! kill -0 "$host" 2>/dev/null; then
-      echo "bench_soak: the program ended during the soak:"
-      tail -n 20 "$work/program.err"
-      exit 1
-    fi
-    if ((SECONDS - started > kStepTimeout)); then
-      echo "bench_soak: no step within $kStepTimeout s (after $sampled steps):"
-      tail -n 20 "$work/program.err"
-      exit 1
-    fi
-    sleep 0.05
-    continue
-  fi
-  web=$(engine_processes WebKitWebProces)
-  # shellcheck disable=SC2086
-  read -r web_rss web_pss web_private <<<"$(memory $web)"
-  read -r host_rss host_pss host_private <<<"$(memory "$host")"
-  jq -c --argjson hostRss "$host_rss" --argjson hostPss "$host_pss" \
-    --argjson hostPrivate "$host_private" --argjson webRss "$web_rss" --argjson webPss "$web_pss" \
-    --argjson webPrivate "$web_private" --arg web "$web" \
-    '.data + {hostRss: $hostRss, hostPss: $hostPss, hostPrivate: $hostPrivate, webRss: $webRss,
-              webPss: $webPss, webPrivate: $webPrivate,
-              webProcesses: ($web | split(" ") | map(select(. != "")))}' <<<"$line" >>"$samples"
-  sampled=$((sampled + 1))
-  curl -s -o /dev/null -H 'Content-Type: application/json' \
-    --data "{\"kind\":\"soak-ack\",\"data\":{\"step\":$sampled}}" "$origin/__report"
+# soak_run NAME COMMAND...: the stand-in serving the soak page in place of "/", then the
+# command, sampled at each step of its page until the page is done; the samples go to
+# $work/samples.jsonl with "program": NAME. Stops both afterwards; returns 1 when the soak broke
+# off, having said why.
+soak_run() {
+  local name=$1 standin_pid host line sampled=0 started=$SECONDS web
+  local web_rss web_pss web_private host_rss host_pss host_private
+  shift
+  "$standin" --port "$port" --override "/=/test/run.html?script=soak$query" \
+    >"$work/$name.standin.out" 2>"$work/$name.standin.err" &
+  standin_pid=$!
+  pids+=("$standin_pid")
+  for _ in $(seq 100); do grep -q 'serving' "$work/$name.standin.out" && break; sleep 0.1; done
+  grep -q 'serving' "$work/$name.standin.out" || {
+    echo "bench_soak: the stand-in did not start: $(cat "$work/$name.standin.err")"
+    return 1
+  }
+  "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  host=$!
+  pids+=("$host")
+  soak_sample "$name" "$host"
+  local status=$?
+  kill "$host" "$standin_pid" 2>/dev/null
+  wait "$host" "$standin_pid" 2>/dev/null
+  return "$status"
+}
+
+# soak_sample NAME PID: the sampling loop of soak_run.
+soak_sample() {
+  local name=$1 host=$2
+  sampled=0
   started=$SECONDS
-done
+  while :; do
+    line=$(grep -F '"kind":"soak-step"' "$work/$name.standin.out" | sed -n "$((sampled + 1))p")
+    if [[ -z "$line" ]]; then
+      if grep -qF '"kind":"soak-done"' "$work/$name.standin.out"; then return 0; fi
+      if grep -qF '"kind":"soak-error"' "$work/$name.standin.out"; then
+        echo "bench_soak: the page failed in $name: $(grep -F '"kind":"soak-error"' "$work/$name.standin.out" | jq -c .data)"
+        return 1
+      fi
+      if ! kill -0 "$host" 2>/dev/null; then
+        echo "bench_soak: $name ended during the soak:"
+        tail -n 20 "$work/$name.err"
+        return 1
+      fi
+      if ((SECONDS - started > kStepTimeout)); then
+        echo "bench_soak: no step within $kStepTimeout s (after $sampled steps):"
+        tail -n 20 "$work/$name.err"
+        return 1
+      fi
+      sleep 0.05
+      continue
+    fi
+    web=$(engine_processes "$host" WebKitWebProces)
+    # shellcheck disable=SC2086
+    read -r web_rss web_pss web_private <<<"$(memory $web)"
+    read -r host_rss host_pss host_private <<<"$(memory "$host")"
+    jq -c --argjson hostRss "$host_rss" --argjson hostPss "$host_pss" \
+      --argjson hostPrivate "$host_private" --argjson webRss "$web_rss" --argjson webPss "$web_pss" \
+      --argjson webPrivate "$web_private" --arg web "$web" --arg name "$name" \
+      '.data + {program: $name, hostRss: $hostRss, hostPss: $hostPss, hostPrivate: $hostPrivate, webRss: $webRss,
+                webPss: $webPss, webPrivate: $webPrivate,
+                webProcesses: ($web | split(" ") | map(select(. != "")))}' <<<"$line" >>"$work/samples.jsonl"
+    sampled=$((sampled + 1))
+    curl -s -o /dev/null -H 'Content-Type: application/json' \
+      --data "{\"kind\":\"soak-ack\",\"data\":{\"step\":$sampled}}" "$origin/__report"
+    started=$SECONDS
+  done
+}
+
+: >"$work/samples.jsonl"
+soak_run program "$program" || exit 1
+# The baseline: the bare WebKitGTK program reloading the same page (it has no bridge, so no
+# calls), with a data folder of its own.
+mkdir -p "$work/bare-data"
+soak_run bare "$bare" "$origin/" "$work/bare-data" || exit 1
 
 jq -s -r --arg target "$kTargetRatio" '
   def mib(kib): (kib / 1024 * 100 | round) / 100;
@@ -153,10 +182,14 @@ jq -s -r --arg target "$kTargetRatio" '
   def slope: length as $n | ($n / 2 | floor) as $h |
     ((.[$n - $h:] | median) - (.[0:$h] | median)) / ($n - $h);
   ($target | tonumber) as $t |
-  "soak: the real program under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
-  (map(.phase) | unique) as $phases |
+  "soak under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
+  (. as $all | ["program", "bare"][] as $run | $all | map(select(.program == $run)) |
+   select(length > 0) |
+   (if $run == "program" then "the program:" else
+      "the baseline, the bare WebKitGTK program: the same page, without a bridge, so only reloaded:" end),
+   (. as $mine | (map(.phase) | unique) as $phases |
   (["calls", "results", "reloads"] | map(select(. as $p | $phases | index($p)))[]) as $phase |
-  (map(select(.phase == $phase)) | sort_by(.done)) as $s |
+  ($mine | map(select(.phase == $phase)) | sort_by(.done)) as $s |
   "\($phase): \($s | length) samples",
   ($s[] | "  \(.done): host \(mib(.hostRss)) / \(mib(.hostPss)) / \(mib(.hostPrivate)), " +
      "web \(mib(.webRss)) / \(mib(.webPss)) / \(mib(.webPrivate))" +
@@ -185,6 +218,6 @@ jq -s -r --arg target "$kTargetRatio" '
           "the first half did not grow, no ratio (" +
           (if $small then "met: the last half grew by <= 1% of the size" else "NOT met: the last half grew by more than 1% of the size" end) + ")"
         end )
-    end )
-' "$samples"
+    end )))
+' "$work/samples.jsonl"
 exit 0

@@ -10,7 +10,8 @@
 //             engine's timers (its garbage collector's among them) have run when memory is read
 // Reports "soak-step" {phase, done, of} at the start of each phase (done 0) and after each step,
 // then waits until the stand-in holds as many "soak-ack" reports as steps were reported; reports
-// "soak-done" at the end and "soak-error" {phase, error} when a call fails.
+// "soak-done" at the end and "soak-error" {phase, error} when a call fails. Without the bridge
+// (in the bare WebKitGTK program) it only reloads.
 (async function () {
   "use strict";
   const param = (name, fallback) => Number(window.testParam(name) || fallback);
@@ -50,12 +51,8 @@
     return window.report("soak-error", { phase, error: window.describeValue(error) });
   };
 
-  if (!bridge) {
-    await fail("start", "no bridge object in this page");
-    return;
-  }
-
-  if (state.reloaded === 0) {
+  // Without the bridge (the bare WebKitGTK program, the benchmark's baseline) only the reloads.
+  if (state.reloaded === 0 && bridge) {
     // The calls, one after the other.
     const calls = plan.calls;
     await step("calls", 0, calls.total);
@@ -92,8 +89,8 @@
       await fail("results", error);
       return;
     }
-    await step("reloads", 0, plan.reloads.total);
   }
+  if (state.reloaded === 0) await step("reloads", 0, plan.reloads.total);
 
   // The reloads: each load of this page counts one until all are done.
   const reloads = plan.reloads;
