@@ -267,7 +267,9 @@ notification_count() {
 
 # ---- the program ------------------------------------------------------------------------------
 
-TARNWICK_BINARY="$E2E_BUILD_DIR/src/tarnwick"
+# E2E_PROGRAM, when set, is another build of the program to run (the sanitizer build of the leak
+# run, tests/e2e/run_leak_check.sh); the stand-in and the helpers stay those of E2E_BUILD_DIR.
+TARNWICK_BINARY="${E2E_PROGRAM:-$E2E_BUILD_DIR/src/tarnwick}"
 MAIN_TITLE='^Tarnwick$'
 MINI_TITLE='^鷺影 迷你看盤$'
 
@@ -282,6 +284,17 @@ start_tarnwick() {
   start_standin --log "$@"
   start_program tarnwick "$TARNWICK_BINARY"
   TARNWICK_PID=$PROGRAM_PID
+}
+
+# case_processes PATTERN: the processes of this case (they have its private XDG_RUNTIME_DIR)
+# whose command line matches the pgrep -f PATTERN, one pid a line; another run on the machine
+# may run the same programs meanwhile.
+case_processes() {
+  local pid
+  for pid in $(pgrep -f -- "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      echo "$pid"
+  done
 }
 
 # still_running PID SECONDS: the program is still running after SECONDS.

@@ -124,7 +124,7 @@ if [[ -n "${inner:-}" ]]; then
 
   # output_is_clean CASE_DIR: no program of the case (its *.err files, those a failed first try
   # left behind aside) printed a GLib or GTK CRITICAL or WARNING line other than the allowed
-  # ones; prints the offending lines.
+  # ones, or a sanitizer's report; prints the offending lines.
   output_is_clean() {
     local found file
     found=$(for file in "$1"/*.err; do
@@ -135,10 +135,18 @@ if [[ -n "${inner:-}" ]]; then
       [[ -n "$found" ]] || break
       found=$(grep -vE -- "$pattern" <<<"$found" || true)
     done
-    [[ -z "$found" ]] && return 0
+    # A sanitizer's report (the leak run's build of the program) is a failure too.
+    local reports
+    reports=$(for file in "$1"/*.err; do
+                [[ $file == *.first-try.err ]] || grep -hE -A 12 -- \
+                  '^==[0-9]+==ERROR: (Address|Leak)Sanitizer|: runtime error: ' "$file" 2>/dev/null
+              done)
+    [[ -z "$found" && -z "$reports" ]] && return 0
     {
-      echo "GLib/GTK warnings in the program's output:"
-      sed 's/^/    /' <<<"$found"
+      [[ -n "$found" ]] && echo "GLib/GTK warnings in the program's output:"
+      [[ -n "$found" ]] && sed 's/^/    /' <<<"$found"
+      [[ -n "$reports" ]] && echo "sanitizer reports in the program's output (the *.err files):"
+      [[ -n "$reports" ]] && sed 's/^/    /' <<<"$reports"
     } >>"$1/case.log"
     return 1
   }
@@ -171,7 +179,7 @@ if [[ -n "${inner:-}" ]]; then
     status=$?
     warned=""
     if ! output_is_clean "$case_dir"; then
-      echo "FAIL the program printed GLib/GTK warnings (see above)" >>"$case_dir/case.log"
+      echo "FAIL the program printed GLib/GTK warnings or sanitizer reports (see above)" >>"$case_dir/case.log"
       status=1
       warned=1
     fi

@@ -6,7 +6,7 @@
 #
 #   run_wine.sh --build-dir DIR [--prefix PREFIX] [--icu-dir DIR] [CASE...]
 #     cases: runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
-#     session_end (default: all)
+#     session_end one_copy (default: all; one_copy is in cases/one_copy.sh)
 #     PREFIX: a prefix made for this run (tests/windows/wine_prefix.sh); without it the script
 #     makes one of its own. DIR: the ICU DLLs Wine lacks (see tests/windows), put on the path.
 set -uo pipefail
@@ -26,7 +26,7 @@ done
 [[ -n $build_dir ]] || { echo "usage: run_wine.sh --build-dir DIR [CASE...]" >&2; exit 2; }
 build_dir=$(cd "$build_dir" && pwd)
 ((${#cases[@]})) || cases=(runtime no_icu smoke_windows smoke_tray smoke_setup_failure launcher accelerators
-  session_end)
+  session_end one_copy)
 for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -389,6 +389,12 @@ case_session_end() {
   exit_status "$pid"
   expect_eq "told through the main window, it ends with status 0" "$EXIT_STATUS" 0
 }
+
+# Cases kept in files of their own (cases/NAME.sh defines case_NAME).
+for file in "$here"/cases/*.sh; do
+  # shellcheck source=/dev/null
+  source "$file"
+done
 
 passed=0
 for name in "${cases[@]}"; do

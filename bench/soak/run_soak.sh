@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The soak: the real program, days of use in a few minutes. Its page (the stand-in's
+# /test/run.html?script=soak) makes 100 000 small calls, asks for 500 results of 1 MiB and
+# reloads itself 600 times; at each step (every 10 000 calls, every 50 results, every 20
+# reloads) it waits while this script samples the memory of the program (the host) and of its
+# web processes from /proc (resident and proportional set sizes, RSS and PSS, and the private
+# pages). Prints the samples, the growth per step after the first step (the warm-up), and per
+# phase and process, for RSS and the private pages, the ratio of the last half's growth per step
+# to the first half's, with the target: at most a tenth. Each half's growth is the median of its
+# second part less the median of its first part, so that what the garbage collector takes and
+# gives back from one sample to the next is not taken for growth. Where the first half did not
+# grow, no ratio can be formed, and the target is that the last half grew by at most 1% of the
+# process's size; that also counts as met where the ratio is missed (growth within the noise),
+# and the verdict says which. PSS is printed but not judged: it moves whenever another process
+# on the machine maps or lets go of the same libraries (another WebKit program starting or
+# ending), which says nothing of this one.
+#
+#   run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]
+#               [--results N] [--reloads N] [--settle MS]
+#
+# --bare is the bare WebKitGTK program of bench/startup, the baseline: it reloads the same page
+# as often, sampled the same way, so that what the engine itself gains over the reloads is seen
+# beside the program's figures.
+#
+# --port is the port of the loopback origin the program was built to show. The exit status is 0
+# when every step was sampled, whatever the figures are.
+set -uo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=../../tests/lib/xvfb.sh
+source "$here/../../tests/lib/xvfb.sh"
+# shellcheck source=../../tests/lib/work_area.sh
+source "$here/../../tests/lib/work_area.sh"
+
+kTargetRatio=0.1
+kStepTimeout=300 # seconds one step may take before the soak gives up
+program="" bare="" standin="" port="" query=""
+while (($#)); do
+  case "$1" in
+    --program) program=$2; shift 2 ;;
+    --bare) bare=$2; shift 2 ;;
+    --standin) standin=$2; shift 2 ;;
+    --port) port=$2; shift 2 ;;
+    --calls | --every | --results | --reloads | --settle) query+="&${1#--}=$2"; shift 2 ;;
+    *) echo "run_soak.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+if [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
+  echo "usage: run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]" \
+    "[--results N] [--reloads N] [--settle MS]" >&2
+  exit 2
+fi
+for tool in Xvfb jq curl; do
+  command -v "$tool" >/dev/null || { echo "bench_soak: $tool is missing (scripts/install-deps)"; exit 1; }
+done
+
+open_work_area
+start_xvfb 150 199 "$work/xvfb.log"
+[[ -n "$xvfb_pid" ]] || { echo "bench_soak: cannot start Xvfb: $(cat "$work/xvfb.log")"; exit 1; }
+pids+=("$xvfb_pid")
+export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none WEBKIT_DISABLE_DMABUF_RENDERER=1
+mkdir -p "$work/home" "$work/data" "$work/run" "$work/cache"
+chmod 700 "$work/run"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/cache"
+
+origin="http://127.0.0.1:$port"
+
+# memory PID...: "RSS PSS PRIVATE" in KiB, summed over the processes (PRIVATE: the pages no
+# other process maps, clean and dirty).
+memory() {
+  local rss=0 pss=0 private=0 pid name value
+  for pid in "$@"; do
+    while read -r name value _; do
+      case $name in
+        Rss:) rss=$((rss + value)) ;;
+        Pss:) pss=$((pss + value)) ;;
+        Private_Clean: | Private_Dirty:) private=$((private + value)) ;;
+      esac
+    done <"/proc/$pid/smaps_rollup"
+  done
+  echo "$rss $pss $private"
+}
+# engine_processes PID COMM: the descendants of PID of this name (as /proc/PID/comm has it, cut
+# to 15 bytes); the web process runs inside the sandbox's bwrap processes, under the program.
+engine_processes() {
+  ps -eo pid=,ppid=,comm= | awk -v root="$1" -v name="$2" '
+    { parent[$1] = $2; comm[$1] = $3 }
+    END {
+      for (pid in parent) {
+        if (comm[pid] != name) continue
+        for (up = parent[pid]; up != "" && up > 1; up = parent[up]) if (up == root) { print pid; break }
+      }
+    }' | sort -n | tr '\n' ' '
+}
+
+# soak_run NAME COMMAND...: the stand-in serving the soak page in place of "/", then the
+# command, sampled at each step of its page until the page is done; the samples go to
+# $work/samples.jsonl with "program": NAME. Stops both afterwards; returns 1 when the soak broke
+# off, having said why.
+soak_run() {
+  local name=$1 standin_pid host line sampled=0 started=$SECONDS web
+  local web_rss web_pss web_private host_rss host_pss host_private
+  shift
+  "$standin" --port "$port" --override "/=/test/run.html?script=soak$query" \
+    >"$work/$name.standin.out" 2>"$work/$name.standin.err" &
+  standin_pid=$!
+  pids+=("$standin_pid")
+  for _ in $(seq 100); do grep -q 'serving' "$work/$name.standin.out" && break; sleep 0.1; done
+  grep -q 'serving' "$work/$name.standin.out" || {
+    echo "bench_soak: the stand-in did not start: $(cat "$work/$name.standin.err")"
+    return 1
+  }
+  "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  host=$!
+  pids+=("$host")
+  soak_sample "$name" "$host"
+  local status=$?
+  kill "$host" "$standin_pid" 2>/dev/null
+  wait "$host" "$standin_pid" 2>/dev/null
+  return "$status"
+}
+
+# soak_sample NAME PID: the sampling loop of soak_run.
+soak_sample() {
+  local name=$1 host=$2
+  sampled=0
+  started=$SECONDS
+  while :; do
+    line=$(grep -F '"kind":"soak-step"' "$work/$name.standin.out" | sed -n "$((sampled + 1))p")
+    if [[ -z "$line" ]]; then
+      if grep -qF '"kind":"soak-done"' "$work/$name.standin.out"; then return 0; fi
+      if grep -qF '"kind":"soak-error"' "$work/$name.standin.out"; then
+        echo "bench_soak: the page failed in $name: $(grep -F '"kind":"soak-error"' "$work/$name.standin.out" | jq -c .data)"
+        return 1
+      fi
+      if ! kill -0 "$host" 2>/dev/null; then
+        echo "bench_soak: $name ended during the soak:"
+        tail -n 20 "$work/$name.err"
+        return 1
+      fi
+      if ((SECONDS - started > kStepTimeout)); then
+        echo "bench_soak: no step within $kStepTimeout s (after $sampled steps):"
+        tail -n 20 "$work/$name.err"
+        return 1
+      fi
+      sleep 0.05
+      continue
+    fi
+    web=$(engine_processes "$host" WebKitWebProces)
+    # shellcheck disable=SC2086
+    read -r web_rss web_pss web_private <<<"$(memory $web)"
+    read -r host_rss host_pss host_private <<<"$(memory "$host")"
+    jq -c --argjson hostRss "$host_rss" --argjson hostPss "$host_pss" \
+      --argjson hostPrivate "$host_private" --argjson webRss "$web_rss" --argjson webPss "$web_pss" \
+      --argjson webPrivate "$web_private" --arg web "$web" --arg name "$name" \
+      '.data + {program: $name, hostRss: $hostRss, hostPss: $hostPss, hostPrivate: $hostPrivate, webRss: $webRss,
+                webPss: $webPss, webPrivate: $webPrivate,
+                webProcesses: ($web | split(" ") | map(select(. != "")))}' <<<"$line" >>"$work/samples.jsonl"
+    sampled=$((sampled + 1))
+    curl -s -o /dev/null -H 'Content-Type: application/json' \
+      --data "{\"kind\":\"soak-ack\",\"data\":{\"step\":$sampled}}" "$origin/__report"
+    started=$SECONDS
+  done
+}
+
+: >"$work/samples.jsonl"
+soak_run program "$program" || exit 1
+# The baseline: the bare WebKitGTK program reloading the same page (it has no bridge, so no
+# calls), with a data folder of its own.
+mkdir -p "$work/bare-data"
+soak_run bare "$bare" "$origin/" "$work/bare-data" || exit 1
+
+jq -s -r --arg target "$kTargetRatio" '
+  def mib(kib): (kib / 1024 * 100 | round) / 100;
+  def signed(kib): (if kib >= 0 then "+" else "" end) + (mib(kib) | tostring);
+  def f(x): (x * 1000 | round) / 1000;
+  def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  # The growth per step of a run of values one step apart: the median of its second part less
+  # the median of its first part, over the steps between the middles of the parts. Medians, because
+  # the memory of the web process rises and falls with its garbage collector from one sample to the
+  # next; what stays after that is growth.
+  def slope: length as $n | ($n / 2 | floor) as $h |
+    ((.[$n - $h:] | median) - (.[0:$h] | median)) / ($n - $h);
+  ($target | tonumber) as $t |
+  "soak under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
+  (. as $all | ["program", "bare"][] as $run | $all | map(select(.program == $run)) |
+   select(length > 0) |
+   (if $run == "program" then "the program:" else
+      "the baseline, the bare WebKitGTK program: the same page, without a bridge, so only reloaded:" end),
+   (. as $mine | (map(.phase) | unique) as $phases |
+  (["calls", "results", "reloads"] | map(select(. as $p | $phases | index($p)))[]) as $phase |
+  ($mine | map(select(.phase == $phase)) | sort_by(.done)) as $s |
+  "\($phase): \($s | length) samples",
+  ($s[] | "  \(.done): host \(mib(.hostRss)) / \(mib(.hostPss)) / \(mib(.hostPrivate)), " +
+     "web \(mib(.webRss)) / \(mib(.webPss)) / \(mib(.webPrivate))" +
+     " (web process \(.webProcesses | join(",")))"),
+  ( if ($s | length) < 5 then "  too few samples for two halves" else
+    # After the warm-up (the first step): samples 0..m; the first half is 0..mid, the last
+    # mid..m.
+    ($s[1:]) as $b | (($b | length) - 1) as $m | ($m / 2 | floor) as $mid |
+    "  growth per step after the warm-up, host and web RSS: " +
+      ([range(1; $b | length)] | map("\(signed($b[.].hostRss - $b[. - 1].hostRss))/\(signed($b[.].webRss - $b[. - 1].webRss))") | join(" ")),
+    "  the same, private: " +
+      ([range(1; $b | length)] | map("\(signed($b[.].hostPrivate - $b[. - 1].hostPrivate))/\(signed($b[.].webPrivate - $b[. - 1].webPrivate))") | join(" ")),
+    "  the same, PSS: " +
+      ([range(1; $b | length)] | map("\(signed($b[.].hostPss - $b[. - 1].hostPss))/\(signed($b[.].webPss - $b[. - 1].webPss))") | join(" ")),
+    ( ["host", "hostRss"], ["host", "hostPrivate"], ["web", "webRss"], ["web", "webPrivate"] ) as [$who, $key] |
+      ($b | map(.[$key])) as $v |
+      ($v[0:$mid + 1] | slope) as $first |
+      ($v[$mid:] | slope) as $last |
+      ($last * ($m - $mid) <= $v[$m] / 100) as $small |
+      "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end): per step, first half \(signed($first)), last half \(signed($last)); " +
+      ( if $first > 0 then
+          ($last / $first) as $ratio |
+          "ratio last/first \(f($ratio)) (target <= \($t): " +
+          (if $ratio <= $t then "met" elif $small then "met: the last half grew by <= 1% of the size" else "NOT met" end) + ")"
+        else
+          "the first half did not grow, no ratio (" +
+          (if $small then "met: the last half grew by <= 1% of the size" else "NOT met: the last half grew by more than 1% of the size" end) + ")"
+        end )
+    end )))
+' "$work/samples.jsonl"
+exit 0
