@@ -85,6 +85,11 @@ Result<void> ask_running_copy() {
       return fail("the running copy has no instance window");
     Sleep(50);
   }
+  // The later start is the foreground process (the user just started it); Windows lets the
+  // running copy take the foreground only when this process hands it on.
+  DWORD running_process = 0;
+  if (GetWindowThreadProcessId(window, &running_process) != 0)
+    AllowSetForegroundWindow(running_process);
   COPYDATASTRUCT data{};
   data.dwData = kShowMainData;
   DWORD_PTR answer = 0;
