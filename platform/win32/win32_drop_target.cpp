@@ -53,29 +53,6 @@ void FileDropTarget::disconnect() {
   m_files = false;
 }
 
-HRESULT STDMETHODCALLTYPE FileDropTarget::QueryInterface(REFIID id, void** object) {
-  if (object == nullptr)
-    return E_POINTER;
-  if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
-    *object = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::AddRef() {
-  return ++m_references;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::Release() {
-  const ULONG left = --m_references;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
 shell::PhysicalPosition FileDropTarget::client_position(POINTL point) const {
   POINT client{point.x, point.y};
   ScreenToClient(m_window, &client);

@@ -14,22 +14,20 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/win32/support/com_object.h"
 #include "shell/platform.h"
 
 namespace tarnwick::win32 {
 
 // The drop target itself. OLE holds references to it and calls it on the thread that registered
 // it (the main thread); it reports nothing once disconnect() has run, however long OLE keeps it.
-class FileDropTarget final : public IDropTarget {
+class FileDropTarget final : public ComObject<FileDropTarget, IDropTarget, IID_IDropTarget> {
  public:
   // A new target reporting the drags over `window` to `delegate`; the caller owns one reference.
   static FileDropTarget* create(HWND window, shell::WindowDelegate& delegate);
   // Reports nothing from now on; the window and the delegate may go.
   void disconnect();
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                       DWORD* effect) override;
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
@@ -38,13 +36,13 @@ class FileDropTarget final : public IDropTarget {
                                  DWORD* effect) override;
 
  private:
+  friend ComObject;
   FileDropTarget(HWND window, shell::WindowDelegate& delegate);
   ~FileDropTarget() = default;
   // `point` (screen pixels) in the window's client area.
   shell::PhysicalPosition client_position(POINTL point) const;
   void report(const shell::DragEvent& event);
 
-  ULONG m_references = 1;
   HWND m_window;
   shell::WindowDelegate* m_delegate;  // null once disconnected
   bool m_files = false;               // the drag going on carries files and was reported
