@@ -282,32 +282,6 @@ class NativeWindow {
 
 // ---- web views ----------------------------------------------------------------------------
 
-// What a web view does by itself with what a page or the engine asks for beyond showing the
-// page: answers of a custom protocol, permission prompts, new windows, downloads, the engine's
-// page for a failed load, remote control. Each default leaves the question to the engine; the
-// shell decides them for every web view it makes (shell/web_rules.h), and a backend only
-// carries the decision out.
-struct WebRules {
-  // Given as Access-Control-Allow-Origin to every answer of a custom protocol that names none
-  // (the backend's own answers too), so that pages of other origins can read them; unset: each
-  // answer goes as it is.
-  std::optional<std::string> endpoint_allow_origin;
-  // Camera, microphone, location, notifications, clipboard and the rest: refused without asking.
-  bool deny_permission_requests = false;
-  // A page's request for a new window (window.open, a link aimed at another window) gets none.
-  bool refuse_new_windows = false;
-  // A download is cancelled before anything is written.
-  bool cancel_downloads = false;
-  // Whether the engine shows its own page for a main-frame load that failed and that the shell
-  // shows no page of its own for (WebViewDelegate::on_network_error); off: the view stays as
-  // the failed load left it.
-  bool engine_error_page = true;
-  // Whether a test driver may attach to the engine from outside (WebView2's remote debugging
-  // port, WebKit's automation).
-  bool remote_automation = false;
-  friend bool operator==(const WebRules&, const WebRules&) = default;
-};
-
 // How to build the one web view of a window.
 struct WebViewAttributes {
   std::string label;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "shell/platform.h"
-
 namespace tarnwick::shell {
 
 EndpointResponse plain_response(int status, std::string_view text, const WebRules& rules) {
