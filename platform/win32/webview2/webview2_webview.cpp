@@ -11,6 +11,7 @@
 #include "platform/win32/webview2/resource_exchange.h"
 #include "platform/win32/webview2_events.h"
 #include "platform/win32/webview2_requests.h"
+#include "platform/win32/win32_accelerators.h"
 #include "platform/win32/win32_window.h"
 #include "shell/web_exchange.h"
 
@@ -579,13 +580,31 @@ HRESULT WebView2WebView::accelerator_key_pressed(
   args->get_VirtualKey(&key);
   const auto bypass_cache = reload_request_for_key(key, key_is_down(VK_CONTROL),
                                                    key_is_down(VK_SHIFT), key_is_down(VK_MENU));
-  if (!bypass_cache)
+  if (bypass_cache) {
+    args->put_Handled(TRUE);  // the shell decides what reloading means, not the engine
+    COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+    args->get_PhysicalKeyStatus(&status);
+    if (!status.WasKeyDown)  // a held key repeats: one reload per press
+      m_delegate.on_reload_requested(*bypass_cache);
     return S_OK;
-  args->put_Handled(TRUE);  // the shell decides what reloading means, not the engine
-  COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-  args->get_PhysicalKeyStatus(&status);
-  if (!status.WasKeyDown)  // a held key repeats: one reload per press
-    m_delegate.on_reload_requested(*bypass_cache);
+  }
+  // While the page has the keyboard the keys go to the engine, not through our event loop: the
+  // window's menu shortcuts are offered here, as the loop offers the keys it sees.
+  HWND root = m_parent != nullptr ? GetAncestor(m_parent, GA_ROOT) : nullptr;
+  if (root == nullptr)
+    return S_OK;
+  INT lparam = 0;
+  args->get_KeyEventLParam(&lparam);
+  MSG message{};
+  message.hwnd = root;
+  message.message =
+      kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  message.wParam = key;
+  message.lParam = static_cast<LPARAM>(static_cast<UINT>(lparam));
+  message.time = static_cast<DWORD>(GetMessageTime());
+  // The shortcut's command may end this web view: nothing of it is touched after this.
+  if (translate_accelerator(message))
+    args->put_Handled(TRUE);
   return S_OK;
 }
 
