@@ -501,6 +501,9 @@ HRESULT WebView2WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* arg
     return S_OK;
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      // The shell makes a new web view, which needs a new browser process: the environment
+      // of this one is dead.
+      m_context.environments.forget(m_environment.get());
       m_delegate.on_process_gone(shell::ProcessGoneReason::kEngineGone);
       break;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:

@@ -578,6 +578,52 @@ TEST_F(WebView2WebViewTest, EachKindOfProcessFailureReachesTheShellAsWhatItMeans
   }
 }
 
+// When the browser process exits, every web view of its environment reports the engine gone; the
+// shell makes them again, and the first new one starts a new environment (a new browser
+// process) that the others then share. Reports of the old web views that come later do not
+// throw the new environment away.
+TEST_F(WebView2WebViewTest, AfterTheBrowserProcessExitedTheNextWebViewStartsANewEnvironment) {
+  RecordingDelegate main_delegate;
+  RecordingDelegate mini_delegate;
+  auto main = create(main_delegate);
+  settle();
+  ComRef<ICoreWebView2ProcessFailedEventHandler> main_failed = m_engine.process_failed;
+  auto mini = create(mini_delegate);
+  settle();
+  ComRef<ICoreWebView2ProcessFailedEventHandler> mini_failed = m_engine.process_failed;
+  ASSERT_EQ(m_engine.environments_created, 1);
+
+  auto exited =
+      fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  main_failed->Invoke(nullptr, exited.get());
+  EXPECT_THAT(main_delegate.events, ElementsAre("gone engine gone"));
+  main.reset();
+  RecordingDelegate remade_main_delegate;
+  auto remade_main = create(remade_main_delegate);
+  settle();
+  EXPECT_THAT(remade_main_delegate.outcomes, ElementsAre("ready"));
+  EXPECT_EQ(m_engine.environments_created, 2);
+
+  // The mini window's report comes after the main window's new web view exists.
+  mini_failed->Invoke(nullptr, exited.get());
+  EXPECT_THAT(mini_delegate.events, ElementsAre("gone engine gone"));
+  mini.reset();
+  RecordingDelegate remade_mini_delegate;
+  auto remade_mini = create(remade_mini_delegate);
+  settle();
+  EXPECT_THAT(remade_mini_delegate.outcomes, ElementsAre("ready"));
+  EXPECT_EQ(m_engine.environments_created, 2);
+
+  // A renderer's end leaves the environment alone.
+  auto renderer =
+      fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  m_engine.process_failed->Invoke(nullptr, renderer.get());
+  RecordingDelegate third_delegate;
+  auto third = create(third_delegate);
+  settle();
+  EXPECT_EQ(m_engine.environments_created, 2);
+}
+
 TEST_F(WebView2WebViewTest, ShownHtmlIsAboutBlankUntilTheNextDocument) {
   RecordingDelegate delegate;
   auto webview = ready(delegate);
