@@ -583,44 +583,41 @@ TEST_F(WebView2WebViewTest, EachKindOfProcessFailureReachesTheShellAsWhatItMeans
 // process) that the others then share. Reports of the old web views that come later do not
 // throw the new environment away.
 TEST_F(WebView2WebViewTest, AfterTheBrowserProcessExitedTheNextWebViewStartsANewEnvironment) {
-  RecordingDelegate main_delegate;
-  RecordingDelegate mini_delegate;
-  auto main = create(main_delegate);
-  settle();
-  ComRef<ICoreWebView2ProcessFailedEventHandler> main_failed = m_engine.process_failed;
-  auto mini = create(mini_delegate);
-  settle();
-  ComRef<ICoreWebView2ProcessFailedEventHandler> mini_failed = m_engine.process_failed;
+  // A window: its delegate, its web view and the process-failure handler that web view set.
+  struct Window {
+    std::unique_ptr<RecordingDelegate> delegate = std::make_unique<RecordingDelegate>();
+    std::unique_ptr<WebView2WebView> webview;
+    ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed;
+  };
+  auto open = [&] {
+    Window window;
+    window.webview = create(*window.delegate);
+    settle();
+    EXPECT_THAT(window.delegate->outcomes, ElementsAre("ready"));
+    window.process_failed = m_engine.process_failed;
+    return window;
+  };
+  Window main = open();
+  Window mini = open();
   ASSERT_EQ(m_engine.environments_created, 1);
 
+  // Each window hears the engine gone and, as the shell does, lets its web view go and makes a
+  // new one; the mini window's report comes after the main window's new web view exists.
   auto exited =
       fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
-  main_failed->Invoke(nullptr, exited.get());
-  EXPECT_THAT(main_delegate.events, ElementsAre("gone engine gone"));
-  main.reset();
-  RecordingDelegate remade_main_delegate;
-  auto remade_main = create(remade_main_delegate);
-  settle();
-  EXPECT_THAT(remade_main_delegate.outcomes, ElementsAre("ready"));
-  EXPECT_EQ(m_engine.environments_created, 2);
-
-  // The mini window's report comes after the main window's new web view exists.
-  mini_failed->Invoke(nullptr, exited.get());
-  EXPECT_THAT(mini_delegate.events, ElementsAre("gone engine gone"));
-  mini.reset();
-  RecordingDelegate remade_mini_delegate;
-  auto remade_mini = create(remade_mini_delegate);
-  settle();
-  EXPECT_THAT(remade_mini_delegate.outcomes, ElementsAre("ready"));
-  EXPECT_EQ(m_engine.environments_created, 2);
+  for (Window* window : {&main, &mini}) {
+    window->process_failed->Invoke(nullptr, exited.get());
+    EXPECT_THAT(window->delegate->events, ElementsAre("gone engine gone"));
+    window->webview.reset();
+    *window = open();
+    EXPECT_EQ(m_engine.environments_created, 2);
+  }
 
   // A renderer's end leaves the environment alone.
   auto renderer =
       fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-  m_engine.process_failed->Invoke(nullptr, renderer.get());
-  RecordingDelegate third_delegate;
-  auto third = create(third_delegate);
-  settle();
+  mini.process_failed->Invoke(nullptr, renderer.get());
+  Window third = open();
   EXPECT_EQ(m_engine.environments_created, 2);
 }
 
