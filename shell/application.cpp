@@ -167,11 +167,17 @@ class WebViewRouter : public WebViewDelegate {
                      decision.delay_seconds);
         return;
       }
+      case PageRecovery::Action::kRecreateWebView:
+        std::fprintf(stderr,
+                     "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
+                     m_label.c_str(), why.c_str());
+        m_application.recreate_webview(m_label, page);
+        return;
       case PageRecovery::Action::kReportFailure:
         std::fprintf(stderr,
-                     "tarnwick: the web engine of window `%s` ended (%s); the window cannot show "
-                     "its page again until the program starts again\n",
-                     m_label.c_str(), why.c_str());
+                     "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; the "
+                     "window cannot show its page again until the program starts again\n",
+                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row());
         return;
     }
   }
@@ -213,6 +219,9 @@ struct Application::WindowRecord {
   std::unique_ptr<WebViewRouter> webview_router;
   std::unique_ptr<NativeWindow> window;
   std::unique_ptr<NativeWebView> webview;
+  // What the web view was made with, to make it again when its engine is gone.
+  WebViewAttributes webview_attributes;
+  bool webview_remade = false;  // the web view is a new one, made after its engine was lost
   // The number of the document the web view shows (BridgeHost::current_document). Changed on
   // the main thread under the window registry's mutex.
   std::uint64_t document = 0;
@@ -497,12 +506,8 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
       m_platform.create_webview(*record->window, webview_attributes, *record->webview_router);
   if (!webview)
     return webview.take_error();  // the record's window goes with it, unannounced
-  if ((*webview)->is_ready()) {
-    record->webview = std::move(*webview);
-  } else {
-    // Finishes later (WebView2): calls wait in the gate until the backend reports the outcome.
-    record->webview = std::make_unique<GatedWebView>(std::move(*webview), webview_attributes.url);
-  }
+  record->webview = gated(std::move(*webview), webview_attributes.url);
+  record->webview_attributes = std::move(webview_attributes);
 
   {
     std::lock_guard lock(m_windows_mutex);
@@ -514,6 +519,43 @@ Result<void> Application::create_window(const config::WindowEntry& entry) {
   m_events->emit(page_api::kEventWindowCreated, {{"label", label}});
   m_events->emit(page_api::kEventWebviewCreated, {{"label", label}});
   return success();
+}
+
+std::unique_ptr<NativeWebView> Application::gated(std::unique_ptr<NativeWebView> webview,
+                                                  const std::string& url) {
+  if (webview->is_ready())
+    return webview;
+  // Finishes later (WebView2): calls wait in the gate until the backend reports the outcome.
+  return std::make_unique<GatedWebView>(std::move(webview), url);
+}
+
+void Application::recreate_webview(std::string_view label, std::string url) {
+  // Not from inside the backend's report: the old web view goes on a later task.
+  post([this, label = std::string(label), url = std::move(url)] {
+    WindowRecord* record = find_record(label);
+    if (record == nullptr || !record->window || m_state == State::kExiting ||
+        m_state == State::kEnded)
+      return;
+    std::unique_ptr<NativeWebView> old;
+    {
+      std::lock_guard lock(m_windows_mutex);
+      old = std::move(record->webview);
+    }
+    old.reset();  // released before its successor asks for an engine
+    document_committed(label);
+    WebViewAttributes attributes = record->webview_attributes;
+    attributes.url = url;
+    auto webview = m_platform.create_webview(*record->window, attributes, *record->webview_router);
+    if (!webview) {
+      std::fprintf(stderr, "tarnwick: cannot make the web view of window `%s` again: %s\n",
+                   label.c_str(), webview.error().c_str());
+      return;
+    }
+    std::lock_guard lock(m_windows_mutex);
+    record->webview = gated(std::move(*webview), url);
+    record->webview_failed = false;
+    record->webview_remade = true;
+  });
 }
 
 void Application::create_window(const config::WindowEntry& entry, WindowReadyCallback on_ready) {
@@ -560,7 +602,11 @@ void Application::webview_creation_finished(std::string_view label, Result<void>
   if (!outcome) {
     const bool configured = std::find(m_configured_labels.begin(), m_configured_labels.end(),
                                       label) != m_configured_labels.end();
-    if (configured && m_state == State::kRunning) {
+    if (record->webview_remade) {
+      // Made again after its engine was lost: the window stays, as it was before.
+      std::fprintf(stderr, "tarnwick: the web view of window `%s` could not be made again: %s\n",
+                   record->label.c_str(), outcome.error().c_str());
+    } else if (configured && m_state == State::kRunning) {
       // A window of the setup step: its failure is the setup step's, only known later.
       if (!m_setup_error)
         m_setup_error = outcome.error();

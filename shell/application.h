@@ -115,6 +115,12 @@ class Application : public bridge::BridgeHost {
   // text as the backend gave it) after that. Main thread; called by the backend through the
   // router.
   void webview_creation_finished(std::string_view label, Result<void> outcome);
+  // The engine behind the web view of window `label` is gone: on a later task the web view is
+  // released and a new one made for the same window, from the same attributes, loading `url`.
+  // The page's document ends with the old web view. A new web view whose creation fails leaves
+  // the window without a page (reported, the program goes on). Main thread; called by the
+  // web view's router.
+  void recreate_webview(std::string_view label, std::string url);
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);
@@ -158,6 +164,9 @@ class Application : public bridge::BridgeHost {
   bool data_directory_in_use(std::string_view name) const;
   std::size_t named_data_folders_in_use() const;
   WindowRecord* find_record(std::string_view label) const;
+  // `webview` as the record holds it: behind a gate while its creation is under way.
+  static std::unique_ptr<NativeWebView> gated(std::unique_ptr<NativeWebView> webview,
+                                              const std::string& url);
 
   config::ApplicationContext m_context;
   ThreadCheckedPlatform m_checked_platform;  // the backend, behind the thread checks

@@ -6,7 +6,10 @@
 // lived longer starts afresh.
 //
 // When the engine's main process is gone the web view cannot load anything again: the window
-// keeps what it shows and the failure is reported.
+// gets a new web view (a new engine) that loads the page. Those losses count in the same row:
+// within the first three the web view is made again at once; past them the engine is not
+// started again (the window keeps what it shows and the failure is reported), so an engine that
+// keeps dying is not restarted in a loop.
 //
 // Main thread only (the web view's delegate owns it).
 #pragma once
@@ -29,7 +32,8 @@ class PageRecovery {
   enum class Action {
     kReload,           // load the page again now
     kShowOfflinePage,  // the offline page, which loads the page after `delay_seconds`
-    kReportFailure,    // nothing can bring the page back in this web view
+    kRecreateWebView,  // release the web view and make a new one that loads the page
+    kReportFailure,    // nothing brings the page back: the engine keeps dying
   };
   struct Decision {
     Action action = Action::kReload;

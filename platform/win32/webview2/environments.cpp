@@ -36,6 +36,17 @@ void WebView2Environments::request(const EnvironmentSettings& settings, Ready re
     created(settings, started, nullptr);
 }
 
+void WebView2Environments::forget(ICoreWebView2Environment* environment) {
+  if (environment == nullptr)
+    return;
+  for (auto slot = m_slots.begin(); slot != m_slots.end(); ++slot) {
+    if (slot->second->environment.get() == environment) {
+      m_slots.erase(slot);
+      return;
+    }
+  }
+}
+
 void WebView2Environments::created(const EnvironmentSettings& settings, HRESULT result,
                                    ICoreWebView2Environment* environment) {
   auto found = m_slots.find(settings);

@@ -1,7 +1,8 @@
 // The WebView2 environments of the process: one per set of creation settings, shared by every
 // web view created with them (both windows of this program share one). The first web view
 // asking for an environment starts its creation; later ones wait for it instead of creating a
-// second (the runtime refuses two environments on one data folder).
+// second (the runtime refuses two environments on one data folder). An environment whose
+// browser process has exited is forgotten, so that the next request starts a new one.
 #pragma once
 
 #include <WebView2.h>
@@ -43,6 +44,11 @@ class WebView2Environments {
   // Runs `ready` once: at once when the environment for `settings` exists, otherwise when the
   // runtime has created it or failed to (a failed creation is tried again by the next request).
   void request(const EnvironmentSettings& settings, Ready ready);
+
+  // The browser process behind `environment` has exited: it serves no web view again, and the
+  // next request for its settings creates a new environment. Nothing happens when `environment`
+  // is no longer held (another of its web views told already, or a new one is being created).
+  void forget(ICoreWebView2Environment* environment);
 
  private:
   struct Slot {

@@ -1,6 +1,7 @@
 #include "platform/win32/webview2/webview2_webview.h"
 
 #include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "platform/win32/support/error_text.h"
@@ -11,6 +12,7 @@
 #include "platform/win32/webview2/resource_exchange.h"
 #include "platform/win32/webview2_events.h"
 #include "platform/win32/webview2_requests.h"
+#include "platform/win32/win32_accelerators.h"
 #include "platform/win32/win32_window.h"
 #include "shell/web_exchange.h"
 
@@ -40,6 +42,37 @@ std::string creation_failure(std::string_view step, HRESULT result) {
 bool key_is_down(int virtual_key) {
   return (GetKeyState(virtual_key) & 0x8000) != 0;
 }
+
+// Subscribes the web view's handlers to the runtime's events, one after another until the
+// runtime refuses one: that refusal is the outcome, and nothing after it is subscribed. Each
+// handler runs only while the web view lives (`alive`). Main thread.
+class EventSubscriber {
+ public:
+  explicit EventSubscriber(std::weak_ptr<int> alive) : m_alive(std::move(alive)) {}
+
+  // Subscribes `handler` through `add`, the add_ member of `source` for one of its events;
+  // `failure` names what a refusal loses, ahead of the runtime's result.
+  template <const IID& kHandlerId, typename Source, typename Handler, typename Function>
+  void follow(Source* source,
+              HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+              Function handler, std::string_view failure) {
+    if (!m_outcome)
+      return;
+    auto subscribed = make_handler<Handler, kHandlerId>(
+        [alive = m_alive, handler = std::move(handler)](auto*... args) -> HRESULT {
+          return alive.expired() ? S_OK : handler(args...);
+        });
+    EventRegistrationToken token{};
+    if (const HRESULT result = (source->*add)(subscribed.get(), &token); FAILED(result))
+      m_outcome = fail(std::string(failure) + ": " + hresult_text(result));
+  }
+
+  Result<void> outcome() { return std::move(m_outcome); }
+
+ private:
+  std::weak_ptr<int> m_alive;
+  Result<void> m_outcome = success();
+};
 
 }  // namespace
 
@@ -206,123 +239,63 @@ Result<void> WebView2WebView::configure() {
 }
 
 Result<void> WebView2WebView::subscribe() {
-  const std::weak_ptr<int> alive = m_alive;
-  EventRegistrationToken token{};
-  HRESULT result = m_webview->add_WebResourceRequested(
-      make_handler<ICoreWebView2WebResourceRequestedEventHandler,
-                   IID_ICoreWebView2WebResourceRequestedEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-            return alive.expired() ? S_OK : resource_requested(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow endpoint requests: " + hresult_text(result));
-  result = m_webview->add_WebMessageReceived(
-      make_handler<ICoreWebView2WebMessageReceivedEventHandler,
-                   IID_ICoreWebView2WebMessageReceivedEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            return alive.expired() ? S_OK : message_received(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow posted messages: " + hresult_text(result));
-  result = m_webview->add_NavigationStarting(
-      make_handler<ICoreWebView2NavigationStartingEventHandler,
-                   IID_ICoreWebView2NavigationStartingEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            return alive.expired() ? S_OK : navigation_starting(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow navigations: " + hresult_text(result));
-  result = m_webview->add_ContentLoading(
-      make_handler<ICoreWebView2ContentLoadingEventHandler,
-                   IID_ICoreWebView2ContentLoadingEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
-            return alive.expired() ? S_OK : content_loading(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow content loading: " + hresult_text(result));
-  result = m_webview->add_NavigationCompleted(
-      make_handler<ICoreWebView2NavigationCompletedEventHandler,
-                   IID_ICoreWebView2NavigationCompletedEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-            return alive.expired() ? S_OK : navigation_completed(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow finished navigations: " + hresult_text(result));
+  ICoreWebView2* webview = m_webview.get();
+  EventSubscriber events(m_alive);
+  events.follow<IID_ICoreWebView2WebResourceRequestedEventHandler>(
+      webview, &ICoreWebView2::add_WebResourceRequested,
+      [this](auto*, auto* args) { return resource_requested(args); },
+      "cannot follow endpoint requests");
+  events.follow<IID_ICoreWebView2WebMessageReceivedEventHandler>(
+      webview, &ICoreWebView2::add_WebMessageReceived,
+      [this](auto*, auto* args) { return message_received(args); },
+      "cannot follow posted messages");
+  events.follow<IID_ICoreWebView2NavigationStartingEventHandler>(
+      webview, &ICoreWebView2::add_NavigationStarting,
+      [this](auto*, auto* args) { return navigation_starting(args); }, "cannot follow navigations");
+  events.follow<IID_ICoreWebView2ContentLoadingEventHandler>(
+      webview, &ICoreWebView2::add_ContentLoading,
+      [this](auto*, auto* args) { return content_loading(args); }, "cannot follow content loading");
+  events.follow<IID_ICoreWebView2NavigationCompletedEventHandler>(
+      webview, &ICoreWebView2::add_NavigationCompleted,
+      [this](auto*, auto* args) { return navigation_completed(args); },
+      "cannot follow finished navigations");
   // The page's process or the engine going away is the shell's to handle.
-  result = m_webview->add_ProcessFailed(
-      make_handler<ICoreWebView2ProcessFailedEventHandler,
-                   IID_ICoreWebView2ProcessFailedEventHandler>(
-          [this, alive](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            return alive.expired() ? S_OK : process_failed(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow the web view's processes: " + hresult_text(result));
+  events.follow<IID_ICoreWebView2ProcessFailedEventHandler>(
+      webview, &ICoreWebView2::add_ProcessFailed,
+      [this](auto*, auto* args) { return process_failed(args); },
+      "cannot follow the web view's processes");
   // Pages open no windows of their own: links meant for a new window go through the link
   // service's page script to the default browser.
-  result = m_webview->add_NewWindowRequested(
-      make_handler<ICoreWebView2NewWindowRequestedEventHandler,
-                   IID_ICoreWebView2NewWindowRequestedEventHandler>(
-          [refuse = m_rules.refuse_new_windows](ICoreWebView2*,
-                                                ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return refuse ? args->put_Handled(TRUE) : S_OK;
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow new window requests: " + hresult_text(result));
+  events.follow<IID_ICoreWebView2NewWindowRequestedEventHandler>(
+      webview, &ICoreWebView2::add_NewWindowRequested,
+      [refuse = m_rules.refuse_new_windows](auto*, auto* args) {
+        return refuse ? args->put_Handled(TRUE) : S_OK;
+      },
+      "cannot follow new window requests");
   // Camera, microphone, location, clipboard and the rest: the program grants pages none.
-  result = m_webview->add_PermissionRequested(
-      make_handler<ICoreWebView2PermissionRequestedEventHandler,
-                   IID_ICoreWebView2PermissionRequestedEventHandler>(
-          [deny = m_rules.deny_permission_requests](
-              ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-            return deny ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : S_OK;
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow permission requests: " + hresult_text(result));
+  events.follow<IID_ICoreWebView2PermissionRequestedEventHandler>(
+      webview, &ICoreWebView2::add_PermissionRequested,
+      [deny = m_rules.deny_permission_requests](auto*, auto* args) {
+        return deny ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : S_OK;
+      },
+      "cannot follow permission requests");
   // The program writes nothing but the web view's data folder: downloads are cancelled.
   if (auto webview4 = m_webview.query<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
-    result = webview4->add_DownloadStarting(
-        make_handler<ICoreWebView2DownloadStartingEventHandler,
-                     IID_ICoreWebView2DownloadStartingEventHandler>(
-            [cancel = m_rules.cancel_downloads](ICoreWebView2*,
-                                                ICoreWebView2DownloadStartingEventArgs* args) {
-              if (!cancel)
-                return S_OK;
-              args->put_Handled(TRUE);
-              return args->put_Cancel(TRUE);
-            })
-            .get(),
-        &token);
-    if (FAILED(result))
-      return fail("cannot follow downloads: " + hresult_text(result));
+    events.follow<IID_ICoreWebView2DownloadStartingEventHandler>(
+        webview4.get(), &ICoreWebView2_4::add_DownloadStarting,
+        [cancel = m_rules.cancel_downloads](auto*, auto* args) {
+          if (!cancel)
+            return S_OK;
+          args->put_Handled(TRUE);
+          return args->put_Cancel(TRUE);
+        },
+        "cannot follow downloads");
   }
-  result = m_controller->add_AcceleratorKeyPressed(
-      make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
-                   IID_ICoreWebView2AcceleratorKeyPressedEventHandler>(
-          [this, alive](ICoreWebView2Controller*,
-                        ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-            return alive.expired() ? S_OK : accelerator_key_pressed(args);
-          })
-          .get(),
-      &token);
-  if (FAILED(result))
-    return fail("cannot follow accelerator keys: " + hresult_text(result));
-  return success();
+  events.follow<IID_ICoreWebView2AcceleratorKeyPressedEventHandler>(
+      m_controller.get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+      [this](auto*, auto* args) { return accelerator_key_pressed(args); },
+      "cannot follow accelerator keys");
+  return events.outcome();
 }
 
 void WebView2WebView::add_script(std::size_t index) {
@@ -528,6 +501,9 @@ HRESULT WebView2WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* arg
     return S_OK;
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      // The shell makes a new web view, which needs a new browser process: the environment
+      // of this one is dead.
+      m_context.environments.forget(m_environment.get());
       m_delegate.on_process_gone(shell::ProcessGoneReason::kEngineGone);
       break;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
@@ -579,13 +555,31 @@ HRESULT WebView2WebView::accelerator_key_pressed(
   args->get_VirtualKey(&key);
   const auto bypass_cache = reload_request_for_key(key, key_is_down(VK_CONTROL),
                                                    key_is_down(VK_SHIFT), key_is_down(VK_MENU));
-  if (!bypass_cache)
+  if (bypass_cache) {
+    args->put_Handled(TRUE);  // the shell decides what reloading means, not the engine
+    COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+    args->get_PhysicalKeyStatus(&status);
+    if (!status.WasKeyDown)  // a held key repeats: one reload per press
+      m_delegate.on_reload_requested(*bypass_cache);
     return S_OK;
-  args->put_Handled(TRUE);  // the shell decides what reloading means, not the engine
-  COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-  args->get_PhysicalKeyStatus(&status);
-  if (!status.WasKeyDown)  // a held key repeats: one reload per press
-    m_delegate.on_reload_requested(*bypass_cache);
+  }
+  // While the page has the keyboard the keys go to the engine, not through our event loop: the
+  // window's menu shortcuts are offered here, as the loop offers the keys it sees.
+  HWND root = m_parent != nullptr ? GetAncestor(m_parent, GA_ROOT) : nullptr;
+  if (root == nullptr)
+    return S_OK;
+  INT lparam = 0;
+  args->get_KeyEventLParam(&lparam);
+  MSG message{};
+  message.hwnd = root;
+  message.message =
+      kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  message.wParam = key;
+  message.lParam = static_cast<LPARAM>(static_cast<UINT>(lparam));
+  message.time = static_cast<DWORD>(GetMessageTime());
+  // The shortcut's command may end this web view: nothing of it is touched after this.
+  if (translate_accelerator(message))
+    args->put_Handled(TRUE);
   return S_OK;
 }
 

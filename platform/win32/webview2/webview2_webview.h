@@ -3,8 +3,9 @@
 // controller, then the document scripts, then the first page) and tells the delegate when it is
 // ready or has failed. It hands command-endpoint requests, posted messages (with the sender's
 // own address), committed documents, finished loads, network failures and the reload keys to
-// the delegate, and carries out the web view's rules (the answers' allowed origin, permission
-// prompts, new windows, downloads, the engine's error page).
+// the delegate, offers the other keys pressed in the page to its window's menu shortcuts, and
+// carries out the web view's rules (the answers' allowed origin, permission prompts, new
+// windows, downloads, the engine's error page).
 #pragma once
 
 #include <WebView2.h>

@@ -321,14 +321,102 @@ TEST(ApplicationDocuments, APageThatKeepsDyingBacksOffToTheOfflinePage) {
   EXPECT_EQ(f.page("main").history().back(), shown);
 }
 
-TEST(ApplicationDocuments, AGoneEngineIsReportedAndNothingIsReloaded) {
+// The engine behind a window's web view ended: the window gets a new web view, made as the first
+// one was, whose first page is the page that was shown; the other window keeps its own.
+TEST(ApplicationDocuments, AGoneEngineGivesTheWindowANewWebViewThatLoadsThePage) {
   Fixture f;
   f.listen("main", page_api::kEventResize);
+  ASSERT_TRUE(f.page("main").navigate(f.service("alerts")));
+  f.page("main").commit_load();
+  const WebViewAttributes first = f.page("main").attributes();
+  HeadlessWebView* mini = &f.page("mini");
+
   f.page("main").lose_process(ProcessGoneReason::kEngineGone);
   EXPECT_FALSE(f.app->events().has_listener("main", page_api::kEventResize));
+  f.platform.loop().run_until_idle();
+
+  HeadlessWebView& remade = f.page("main");
+  EXPECT_EQ(remade.history(), (std::vector<std::string>{f.service("alerts")}));
+  EXPECT_EQ(remade.reload_count(), 0);
+  EXPECT_EQ(remade.init_scripts(), first.init_scripts);
+  EXPECT_EQ(remade.attributes().data_folder, first.data_folder);
+  EXPECT_EQ(remade.attributes().custom_protocols, first.custom_protocols);
+  EXPECT_EQ(remade.attributes().rules, first.rules);
+  EXPECT_EQ(&f.page("mini"), mini);
+  EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+  // The new page has the bridge.
+  remade.commit_load();
+  EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
+}
+
+TEST(ApplicationDocuments, AnEngineThatKeepsDyingIsStartedAgainOnlyThreeTimesInARow) {
+  Fixture f;
+  const std::string shown = f.page("main").url();
+  for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
+    SCOPED_TRACE(loss);
+    ASSERT_TRUE(f.page("main").navigate(shown));  // the web view that dies has a history
+    f.page("main").lose_process(ProcessGoneReason::kEngineGone);
+    f.platform.loop().run_until_idle();
+    EXPECT_EQ(f.page("main").history(), (std::vector<std::string>{shown}));  // a new one
+    f.page("main").commit_load();
+  }
+  ASSERT_TRUE(f.page("main").navigate(shown));
+  f.page("main").lose_process(ProcessGoneReason::kEngineGone);
+  f.platform.loop().run_until_idle();
+  // Given up: the same web view, nothing reloaded, nothing shown, the window still there.
+  EXPECT_EQ(f.page("main").history(), (std::vector<std::string>{shown, shown}));
   EXPECT_EQ(f.page("main").reload_count(), 0);
   EXPECT_TRUE(f.page("main").shown_html().empty());
   EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+}
+
+// Making the web view again can fail, at once or later: the window stays without its page and
+// the program goes on; a window that is closed meanwhile gets no web view.
+TEST(ApplicationDocuments, AWebViewThatCannotBeMadeAgainLeavesTheWindowAndTheProgram) {
+  enum class Failure { kAtOnce, kLater, kWindowClosed };
+  for (Failure failure : {Failure::kAtOnce, Failure::kLater, Failure::kWindowClosed}) {
+    SCOPED_TRACE(static_cast<int>(failure));
+    Fixture f;
+    switch (failure) {
+      case Failure::kAtOnce:
+        f.platform.fail_next_webview("no engine today");
+        break;
+      case Failure::kLater:
+        f.platform.defer_next_webview();
+        break;
+      case Failure::kWindowClosed:
+        break;
+    }
+    f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
+    if (failure == Failure::kWindowClosed)
+      f.platform.window("mini")->press_close_button();
+    f.platform.loop().run_until_idle();
+    switch (failure) {
+      case Failure::kAtOnce:
+        EXPECT_EQ(f.platform.webview("mini"), nullptr);
+        EXPECT_FALSE(f.app->has_webview("mini"));
+        EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+        break;
+      case Failure::kLater: {
+        ASSERT_NE(f.platform.webview("mini"), nullptr);
+        std::optional<Result<void>> heard;
+        f.app->when_window_ready("mini", [&](Result<void> outcome) { heard = outcome; });
+        f.page("mini").finish_creation(fail("webview creation failed: gone again"));
+        f.platform.loop().run_until_idle();
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_FALSE(heard->ok());
+        EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+        break;
+      }
+      case Failure::kWindowClosed:
+        EXPECT_EQ(f.platform.webview("mini"), nullptr);
+        EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main"}));
+        break;
+    }
+    EXPECT_FALSE(f.platform.loop().requested_exit_code().has_value());
+    // The other window is untouched.
+    EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(PageRecovery, ThreeQuickReloadsThenTheOfflinePageWithLongerWaits) {
   }
 }
 
-TEST(PageRecovery, EveryReasonOfAPageProcessCountsAlikeAndAGoneEngineIsReported) {
+TEST(PageRecovery, EveryReasonOfAPageProcessCountsAlike) {
   PageRecovery recovery;
   const PageRecovery::Clock::time_point start{};
   const ProcessGoneReason reasons[] = {ProcessGoneReason::kCrashed, ProcessGoneReason::kOutOfMemory,
@@ -53,11 +53,44 @@ TEST(PageRecovery, EveryReasonOfAPageProcessCountsAlikeAndAGoneEngineIsReported)
   for (ProcessGoneReason reason : reasons) {
     EXPECT_EQ(recovery.on_process_gone(reason, start).action, Action::kReload) << to_string(reason);
   }
-  EXPECT_EQ(recovery.on_process_gone(ProcessGoneReason::kEngineGone, start).action,
-            Action::kReportFailure);
   EXPECT_EQ(recovery.losses_in_a_row(), 3);
   EXPECT_EQ(recovery.on_process_gone(ProcessGoneReason::kCrashed, start).action,
             Action::kShowOfflinePage);
+}
+
+// A gone engine is started again (a new web view) at once within the first three losses in a
+// row, counted with the page's own losses; past them it is given up and reported, never
+// restarted in a loop. A page that lived a minute starts the count afresh.
+TEST(PageRecovery, AGoneEngineIsStartedAgainThreeTimesInARowThenReported) {
+  struct Step {
+    seconds at;
+    ProcessGoneReason reason;
+    Action action;
+    int in_a_row;
+  };
+  const ProcessGoneReason kEngine = ProcessGoneReason::kEngineGone;
+  const ProcessGoneReason kPage = ProcessGoneReason::kCrashed;
+  const std::vector<Step> steps = {
+      {seconds(0), kEngine, Action::kRecreateWebView, 1},
+      {seconds(1), kEngine, Action::kRecreateWebView, 2},
+      {seconds(2), kEngine, Action::kRecreateWebView, 3},
+      {seconds(3), kEngine, Action::kReportFailure, 4},
+      {seconds(4), kEngine, Action::kReportFailure, 5},
+      // Lived a minute: afresh.
+      {seconds(70), kPage, Action::kReload, 1},
+      {seconds(71), kPage, Action::kReload, 2},
+      {seconds(72), kEngine, Action::kRecreateWebView, 3},
+      {seconds(73), kEngine, Action::kReportFailure, 4},
+      {seconds(74), kPage, Action::kShowOfflinePage, 5},
+  };
+  PageRecovery recovery;
+  const PageRecovery::Clock::time_point start{};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at.count());
+    const auto decision = recovery.on_process_gone(step.reason, start + step.at);
+    EXPECT_EQ(decision.action, step.action);
+    EXPECT_EQ(recovery.losses_in_a_row(), step.in_a_row);
+  }
 }
 
 }  // namespace

@@ -512,13 +512,21 @@ struct PermissionArgs : Com<NotImplementedPermissionRequestedEventArgs,
 
 struct KeyArgs : Com<NotImplementedAcceleratorKeyPressedEventArgs,
                      IID_ICoreWebView2AcceleratorKeyPressedEventArgs> {
-  KeyArgs(UINT key, BOOL repeated) : virtual_key(key), was_down(repeated) {}
-  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
-    *kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+  // `lparam` is the keyboard message's lParam as the engine reports it (repeat count, scan
+  // code, the Alt context bit).
+  KeyArgs(UINT key, BOOL repeated,
+          COREWEBVIEW2_KEY_EVENT_KIND event = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, INT lparam = 1)
+      : virtual_key(key), was_down(repeated), kind(event), key_lparam(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override {
+    *value = kind;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override {
     *value = virtual_key;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override {
+    *value = key_lparam;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
@@ -533,6 +541,8 @@ struct KeyArgs : Com<NotImplementedAcceleratorKeyPressedEventArgs,
   }
   UINT virtual_key;
   BOOL was_down;
+  COREWEBVIEW2_KEY_EVENT_KIND kind;
+  INT key_lparam;
   BOOL handled = FALSE;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/win32/support/wide_text.h"
 #include "platform/win32/top_frame_guard.h"
 #include "platform/win32/webview2_arguments.h"
+#include "platform/win32/win32_accelerators.h"
 #include "shell/web_rules.h"
 #include "unit/platform/win32/webview2/fake_webview2.h"
 
@@ -91,8 +92,9 @@ class WebView2WebViewTest : public ::testing::Test {
   }
 
   std::unique_ptr<WebView2WebView> create(
-      RecordingDelegate& delegate, shell::WebViewAttributes webview_attributes = attributes()) {
-    return WebView2WebView::create(context(), nullptr, nullptr, webview_attributes, delegate,
+      RecordingDelegate& delegate, shell::WebViewAttributes webview_attributes = attributes(),
+      HWND parent = nullptr) {
+    return WebView2WebView::create(context(), nullptr, parent, webview_attributes, delegate,
                                    settings());
   }
 
@@ -576,6 +578,49 @@ TEST_F(WebView2WebViewTest, EachKindOfProcessFailureReachesTheShellAsWhatItMeans
   }
 }
 
+// When the browser process exits, every web view of its environment reports the engine gone; the
+// shell makes them again, and the first new one starts a new environment (a new browser
+// process) that the others then share. Reports of the old web views that come later do not
+// throw the new environment away.
+TEST_F(WebView2WebViewTest, AfterTheBrowserProcessExitedTheNextWebViewStartsANewEnvironment) {
+  // A window: its delegate, its web view and the process-failure handler that web view set.
+  struct Window {
+    std::unique_ptr<RecordingDelegate> delegate = std::make_unique<RecordingDelegate>();
+    std::unique_ptr<WebView2WebView> webview;
+    ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed;
+  };
+  auto open = [&] {
+    Window window;
+    window.webview = create(*window.delegate);
+    settle();
+    EXPECT_THAT(window.delegate->outcomes, ElementsAre("ready"));
+    window.process_failed = m_engine.process_failed;
+    return window;
+  };
+  Window main = open();
+  Window mini = open();
+  ASSERT_EQ(m_engine.environments_created, 1);
+
+  // Each window hears the engine gone and, as the shell does, lets its web view go and makes a
+  // new one; the mini window's report comes after the main window's new web view exists.
+  auto exited =
+      fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  for (Window* window : {&main, &mini}) {
+    window->process_failed->Invoke(nullptr, exited.get());
+    EXPECT_THAT(window->delegate->events, ElementsAre("gone engine gone"));
+    window->webview.reset();
+    *window = open();
+    EXPECT_EQ(m_engine.environments_created, 2);
+  }
+
+  // A renderer's end leaves the environment alone.
+  auto renderer =
+      fake::make<fake::ProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  mini.process_failed->Invoke(nullptr, renderer.get());
+  Window third = open();
+  EXPECT_EQ(m_engine.environments_created, 2);
+}
+
 TEST_F(WebView2WebViewTest, ShownHtmlIsAboutBlankUntilTheNextDocument) {
   RecordingDelegate delegate;
   auto webview = ready(delegate);
@@ -614,6 +659,176 @@ TEST_F(WebView2WebViewTest, ReloadKeysGoToTheShellOncePerPress) {
   ASSERT_TRUE(webview->reload(false).ok());
   ASSERT_TRUE(webview->reload(true).ok());
   EXPECT_THAT(m_engine.log, ElementsAre(L"reload", L"devtools Page.reload"));
+}
+
+// A hidden top-level window with a menu bar's shortcuts bound, as a Win32Window holds them; its
+// window procedure records the commands it receives.
+class ShortcutWindow {
+ public:
+  explicit ShortcutWindow(const std::vector<shell::MenuItemAttributes>& menu) {
+    static const ATOM kClass = [] {
+      WNDCLASSEXW type{};
+      type.cbSize = sizeof type;
+      type.lpfnWndProc = &ShortcutWindow::procedure;
+      type.hInstance = GetModuleHandleW(nullptr);
+      type.lpszClassName = L"TarnwickShortcutTestWindow";
+      return RegisterClassExW(&type);
+    }();
+    m_handle = CreateWindowExW(0, MAKEINTATOM(kClass), L"Shortcuts", WS_OVERLAPPEDWINDOW, 0, 0, 640,
+                               480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    auto table = AcceleratorTable::build(menu);
+    EXPECT_TRUE(table) << table.error();
+    if (table)
+      m_table = std::move(*table);
+    m_table.bind(m_handle);
+    commands().clear();
+  }
+  ~ShortcutWindow() {
+    AcceleratorTable::unbind(m_handle);
+    DestroyWindow(m_handle);
+  }
+  ShortcutWindow(const ShortcutWindow&) = delete;
+  ShortcutWindow& operator=(const ShortcutWindow&) = delete;
+
+  HWND handle() const { return m_handle; }
+  // The wParam of each WM_COMMAND received, in order.
+  static std::vector<WPARAM>& commands() {
+    static std::vector<WPARAM> received;
+    return received;
+  }
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND) {
+      commands().push_back(wparam);
+      return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  HWND m_handle = nullptr;
+  AcceleratorTable m_table;
+};
+
+// The modifier keys the thread's keyboard state holds down (TranslateAcceleratorW and the
+// reload keys read it); all up again when it goes.
+class HeldModifiers {
+ public:
+  HeldModifiers(bool control, bool alt) {
+    BYTE state[256] = {};
+    for (int key : {VK_CONTROL, VK_LCONTROL})
+      state[key] = control ? 0x80 : 0;
+    for (int key : {VK_MENU, VK_LMENU})
+      state[key] = alt ? 0x80 : 0;
+    SetKeyboardState(state);
+  }
+  ~HeldModifiers() {
+    BYTE state[256] = {};
+    SetKeyboardState(state);
+  }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+};
+
+// While the page has the keyboard, keys reach the program only through the engine's report: a
+// press that is one of the window's menu shortcuts sends the window its menu command and is
+// taken from the page; any other key stays the page's, and the reload keys stay the shell's.
+TEST_F(WebView2WebViewTest, MenuShortcutsPressedInThePageReachTheirWindow) {
+  auto shortcut = [](const char* id, const char* accelerator) {
+    shell::MenuItemAttributes item = shell::MenuItemAttributes::plain(id, id);
+    item.accelerator = accelerator;
+    return item;
+  };
+  // Commands 1, 2 and 3, as the window's menu bar numbers them.
+  ShortcutWindow window(
+      {shortcut("quit", "Ctrl+Q"), shortcut("close", "Alt+X"), shortcut("refresh", "Ctrl+R")});
+  ASSERT_NE(window.handle(), nullptr);
+  RecordingDelegate delegate;
+  auto webview = create(delegate, attributes(), window.handle());
+  settle();
+  ASSERT_THAT(delegate.outcomes, ElementsAre("ready"));
+
+  constexpr INT kPressOfQ = 0x00100001;  // repeat count 1, scan code 0x10
+  constexpr INT kPressOfX = 0x202D0001;  // scan code 0x2D, with Alt (the context bit)
+  constexpr WPARAM kFromShortcut = 0x10000;
+  struct Case {
+    const char* name;
+    bool control;
+    bool alt;
+    UINT key;
+    COREWEBVIEW2_KEY_EVENT_KIND kind;
+    INT lparam;
+    std::vector<WPARAM> commands;
+    BOOL handled;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+Q",
+       true,
+       false,
+       'Q',
+       COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+       kPressOfQ,
+       {kFromShortcut | 1},
+       TRUE,
+       {}},
+      {"Alt+X, a system key",
+       false,
+       true,
+       'X',
+       COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN,
+       kPressOfX,
+       {kFromShortcut | 2},
+       TRUE,
+       {}},
+      {"Ctrl+W, no shortcut",
+       true,
+       false,
+       'W',
+       COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+       0x00110001,
+       {},
+       FALSE,
+       {}},
+      {"Q without Ctrl",
+       false,
+       false,
+       'Q',
+       COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+       kPressOfQ,
+       {},
+       FALSE,
+       {}},
+      {"Ctrl+Q let go",
+       true,
+       false,
+       'Q',
+       COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+       static_cast<INT>(0xC0100001),
+       {},
+       FALSE,
+       {}},
+      {"Ctrl+R, a reload key first",
+       true,
+       false,
+       'R',
+       COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+       0x00130001,
+       {},
+       TRUE,
+       {"reload"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShortcutWindow::commands().clear();
+    delegate.events.clear();
+    HeldModifiers held(c.control, c.alt);
+    auto press = fake::make<fake::KeyArgs>(c.key, FALSE, c.kind, c.lparam);
+    EXPECT_EQ(m_engine.accelerator_key_pressed->Invoke(nullptr, press.get()), S_OK);
+    EXPECT_EQ(ShortcutWindow::commands(), c.commands);
+    EXPECT_EQ(press->handled, c.handled);
+    EXPECT_EQ(delegate.events, c.events);
+  }
 }
 
 }  // namespace
