@@ -35,6 +35,8 @@ case_one_copy() {
   expect_eq "a second start ends with status 0" "$EXIT_STATUS" 0
   wait_for foreground_is Tarnwick
   expect_eq "the first copy's main window comes forward" "$(foreground_title)" Tarnwick
+  [[ -n ${TARNWICK_WINE_SCREENSHOTS:-} ]] &&
+    import -window root "$TARNWICK_WINE_SCREENSHOTS/one-copy.png" 2>/dev/null
   expect_eq "one main window" "$(visible_windows Tarnwick)" 1
   expect_eq "one mini window" "$(visible_windows "鷺影 迷你看盤")" 1
   expect_eq "no dialog of the second start" "$(window_id Error)" ""
