@@ -27,7 +27,7 @@
 #   run_soak.sh --judge FILE
 #
 # --samples keeps the samples (JSON lines) in FILE; --judge prints the figures and verdicts of
-# samples kept so, without running anything.
+# samples kept so, without running anything (status 1 when FILE holds none).
 #
 # --bare is the bare WebKitGTK program of bench/startup, the baseline: it reloads the same page
 # as often, sampled the same way, so that what the engine itself gains over the reloads is seen
@@ -121,7 +121,8 @@ judge_samples() {
 
 if [[ -n "$judge" ]]; then
   command -v jq >/dev/null || { echo "bench_soak: jq is missing (scripts/install-deps)"; exit 1; }
-  judge_samples "$judge"
+  [[ -s "$judge" ]] || { echo "bench_soak: no samples in $judge" >&2; exit 1; }
+  judge_samples "$judge" || { echo "bench_soak: $judge does not hold the soak's samples" >&2; exit 1; }
   exit 0
 fi
 for tool in Xvfb jq curl; do
