@@ -6,17 +6,28 @@
 # web processes from /proc (resident and proportional set sizes, RSS and PSS, and the private
 # pages). Prints the samples, the growth per step after the first step (the warm-up), and per
 # phase and process, for RSS and the private pages, the ratio of the last half's growth per step
-# to the first half's, with the target: at most a tenth. Each half's growth is the median of its
-# second part less the median of its first part, so that what the garbage collector takes and
-# gives back from one sample to the next is not taken for growth. Where the first half did not
-# grow, no ratio can be formed, and the target is that the last half grew by at most 1% of the
-# process's size; that also counts as met where the ratio is missed (growth within the noise),
-# and the verdict says which. PSS is printed but not judged: it moves whenever another process
+# to the first half's, with the target: at most a tenth. What is judged is the floor of the
+# memory, not the samples themselves: the web process's memory over reloads is a saw, rising by
+# 8 to 10 MiB a sample and dropping by 20 to 27 MiB every 4 or 5 samples when its garbage
+# collector runs, and any figure taken from single samples (or medians of a few) lands on a
+# tooth or in a trough by chance, so that the same program passes one run and fails the next.
+# What stays after each collection is the low point the saw returns to. So the samples after
+# the warm-up are cut into four quarters (7 or 8 samples each over the reloads, more than one
+# period of the saw), each quarter's floor is its lowest sample, and the growth per step of the
+# first half is that of the floor from the first quarter to the second, of the last half from
+# the third to the fourth. The floors are printed. Where the first half did not grow, no ratio
+# can be formed, and the target is that the last half grew by at most 1% of the process's
+# size; that also counts as met where the ratio is missed (growth within the noise), and the
+# verdict says which. PSS is printed but not judged: it moves whenever another process
 # on the machine maps or lets go of the same libraries (another WebKit program starting or
 # ending), which says nothing of this one.
 #
 #   run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]
-#               [--results N] [--reloads N] [--settle MS]
+#               [--results N] [--reloads N] [--settle MS] [--samples FILE]
+#   run_soak.sh --judge FILE
+#
+# --samples keeps the samples (JSON lines) in FILE; --judge prints the figures and verdicts of
+# samples kept so, without running anything (status 1 when FILE holds none).
 #
 # --bare is the bare WebKitGTK program of bench/startup, the baseline: it reloads the same page
 # as often, sampled the same way, so that what the engine itself gains over the reloads is seen
@@ -33,21 +44,86 @@ source "$here/../../tests/lib/work_area.sh"
 
 kTargetRatio=0.1
 kStepTimeout=300 # seconds one step may take before the soak gives up
-program="" bare="" standin="" port="" query=""
+program="" bare="" standin="" port="" query="" keep="" judge=""
 while (($#)); do
   case "$1" in
     --program) program=$2; shift 2 ;;
     --bare) bare=$2; shift 2 ;;
     --standin) standin=$2; shift 2 ;;
     --port) port=$2; shift 2 ;;
+    --samples) keep=$2; shift 2 ;;
+    --judge) judge=$2; shift 2 ;;
     --calls | --every | --results | --reloads | --settle) query+="&${1#--}=$2"; shift 2 ;;
     *) echo "run_soak.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-if [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
+if [[ -z "$judge" ]] && [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
   echo "usage: run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]" \
-    "[--results N] [--reloads N] [--settle MS]" >&2
+    "[--results N] [--reloads N] [--settle MS] [--samples FILE]" >&2
+  echo "       run_soak.sh --judge FILE" >&2
   exit 2
+fi
+# judge_samples FILE: the samples of FILE, per run, phase and process, with the growth of their
+# floors and the verdicts.
+judge_samples() {
+  jq -s -r --arg target "$kTargetRatio" '
+    def mib(kib): (kib / 1024 * 100 | round) / 100;
+    def signed(kib): (if kib >= 0 then "+" else "" end) + (mib(kib) | tostring);
+    def f(x): (x * 1000 | round) / 1000;
+    # The floors of a run of values one step apart: the run cut into four quarters, each with the
+    # step it starts at and its lowest value, the level the memory comes back to after the garbage
+    # collector of the web process has run (which it does more than once a quarter).
+    def floors: . as $v | length as $n | [range(0; 5) | . * $n / 4 | floor] as $at |
+      [range(0; 4) | {at: $at[.], low: ($v[$at[.]:$at[. + 1]] | min)}];
+    def slope(a; b): (b.low - a.low) / (b.at - a.at);
+    ($target | tonumber) as $t |
+    "soak under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
+    (. as $all | ["program", "bare"][] as $run | $all | map(select(.program == $run)) |
+     select(length > 0) |
+     (if $run == "program" then "the program:" else
+        "the baseline, the bare WebKitGTK program: the same page, without a bridge, so only reloaded:" end),
+     (. as $mine | (map(.phase) | unique) as $phases |
+    (["calls", "results", "reloads"] | map(select(. as $p | $phases | index($p)))[]) as $phase |
+    ($mine | map(select(.phase == $phase)) | sort_by(.done)) as $s |
+    "\($phase): \($s | length) samples",
+    ($s[] | "  \(.done): host \(mib(.hostRss)) / \(mib(.hostPss)) / \(mib(.hostPrivate)), " +
+       "web \(mib(.webRss)) / \(mib(.webPss)) / \(mib(.webPrivate))" +
+       " (web process \(.webProcesses | join(",")))"),
+    ( if ($s | length) < 5 then "  too few samples for two halves" else
+      # After the warm-up (the first step): samples 0..m, judged by their floors.
+      ($s[1:]) as $b | (($b | length) - 1) as $m |
+      "  growth per step after the warm-up, host and web RSS: " +
+        ([range(1; $b | length)] | map("\(signed($b[.].hostRss - $b[. - 1].hostRss))/\(signed($b[.].webRss - $b[. - 1].webRss))") | join(" ")),
+      "  the same, private: " +
+        ([range(1; $b | length)] | map("\(signed($b[.].hostPrivate - $b[. - 1].hostPrivate))/\(signed($b[.].webPrivate - $b[. - 1].webPrivate))") | join(" ")),
+      "  the same, PSS: " +
+        ([range(1; $b | length)] | map("\(signed($b[.].hostPss - $b[. - 1].hostPss))/\(signed($b[.].webPss - $b[. - 1].webPss))") | join(" ")),
+      ( ["host", "hostRss"], ["host", "hostPrivate"], ["web", "webRss"], ["web", "webPrivate"] ) as [$who, $key] |
+        ($b | map(.[$key])) as $v |
+        ($v | floors) as $floor |
+        slope($floor[0]; $floor[1]) as $first |
+        slope($floor[2]; $floor[3]) as $last |
+        ($last * (($b | length) - $floor[2].at) <= $v[$m] / 100) as $small |
+        "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end) floors, the lowest of each quarter: " +
+          ($floor | map("\(mib(.low)) from step \(.at + 1)") | join(", ")),
+        "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end): floor per step, first half \(signed($first)), last half \(signed($last)); " +
+        ( if $first > 0 then
+            ($last / $first) as $ratio |
+            "ratio last/first \(f($ratio)) (target <= \($t): " +
+            (if $ratio <= $t then "met" elif $small then "met: the last half grew by <= 1% of the size" else "NOT met" end) + ")"
+          else
+            "the first half did not grow, no ratio (" +
+            (if $small then "met: the last half grew by <= 1% of the size" else "NOT met: the last half grew by more than 1% of the size" end) + ")"
+          end )
+      end )))
+' "$1"
+}
+
+if [[ -n "$judge" ]]; then
+  command -v jq >/dev/null || { echo "bench_soak: jq is missing (scripts/install-deps)"; exit 1; }
+  [[ -s "$judge" ]] || { echo "bench_soak: no samples in $judge" >&2; exit 1; }
+  judge_samples "$judge" || { echo "bench_soak: $judge does not hold the soak's samples" >&2; exit 1; }
+  exit 0
 fi
 for tool in Xvfb jq curl; do
   command -v "$tool" >/dev/null || { echo "bench_soak: $tool is missing (scripts/install-deps)"; exit 1; }
@@ -170,54 +246,6 @@ soak_run program "$program" || exit 1
 mkdir -p "$work/bare-data"
 soak_run bare "$bare" "$origin/" "$work/bare-data" || exit 1
 
-jq -s -r --arg target "$kTargetRatio" '
-  def mib(kib): (kib / 1024 * 100 | round) / 100;
-  def signed(kib): (if kib >= 0 then "+" else "" end) + (mib(kib) | tostring);
-  def f(x): (x * 1000 | round) / 1000;
-  def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-  # The growth per step of a run of values one step apart: the median of its second part less
-  # the median of its first part, over the steps between the middles of the parts. Medians, because
-  # the memory of the web process rises and falls with its garbage collector from one sample to the
-  # next; what stays after that is growth.
-  def slope: length as $n | ($n / 2 | floor) as $h |
-    ((.[$n - $h:] | median) - (.[0:$h] | median)) / ($n - $h);
-  ($target | tonumber) as $t |
-  "soak under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
-  (. as $all | ["program", "bare"][] as $run | $all | map(select(.program == $run)) |
-   select(length > 0) |
-   (if $run == "program" then "the program:" else
-      "the baseline, the bare WebKitGTK program: the same page, without a bridge, so only reloaded:" end),
-   (. as $mine | (map(.phase) | unique) as $phases |
-  (["calls", "results", "reloads"] | map(select(. as $p | $phases | index($p)))[]) as $phase |
-  ($mine | map(select(.phase == $phase)) | sort_by(.done)) as $s |
-  "\($phase): \($s | length) samples",
-  ($s[] | "  \(.done): host \(mib(.hostRss)) / \(mib(.hostPss)) / \(mib(.hostPrivate)), " +
-     "web \(mib(.webRss)) / \(mib(.webPss)) / \(mib(.webPrivate))" +
-     " (web process \(.webProcesses | join(",")))"),
-  ( if ($s | length) < 5 then "  too few samples for two halves" else
-    # After the warm-up (the first step): samples 0..m; the first half is 0..mid, the last
-    # mid..m.
-    ($s[1:]) as $b | (($b | length) - 1) as $m | ($m / 2 | floor) as $mid |
-    "  growth per step after the warm-up, host and web RSS: " +
-      ([range(1; $b | length)] | map("\(signed($b[.].hostRss - $b[. - 1].hostRss))/\(signed($b[.].webRss - $b[. - 1].webRss))") | join(" ")),
-    "  the same, private: " +
-      ([range(1; $b | length)] | map("\(signed($b[.].hostPrivate - $b[. - 1].hostPrivate))/\(signed($b[.].webPrivate - $b[. - 1].webPrivate))") | join(" ")),
-    "  the same, PSS: " +
-      ([range(1; $b | length)] | map("\(signed($b[.].hostPss - $b[. - 1].hostPss))/\(signed($b[.].webPss - $b[. - 1].webPss))") | join(" ")),
-    ( ["host", "hostRss"], ["host", "hostPrivate"], ["web", "webRss"], ["web", "webPrivate"] ) as [$who, $key] |
-      ($b | map(.[$key])) as $v |
-      ($v[0:$mid + 1] | slope) as $first |
-      ($v[$mid:] | slope) as $last |
-      ($last * ($m - $mid) <= $v[$m] / 100) as $small |
-      "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end): per step, first half \(signed($first)), last half \(signed($last)); " +
-      ( if $first > 0 then
-          ($last / $first) as $ratio |
-          "ratio last/first \(f($ratio)) (target <= \($t): " +
-          (if $ratio <= $t then "met" elif $small then "met: the last half grew by <= 1% of the size" else "NOT met" end) + ")"
-        else
-          "the first half did not grow, no ratio (" +
-          (if $small then "met: the last half grew by <= 1% of the size" else "NOT met: the last half grew by more than 1% of the size" end) + ")"
-        end )
-    end )))
-' "$work/samples.jsonl"
+[[ -z "$keep" ]] || cp "$work/samples.jsonl" "$keep"
+judge_samples "$work/samples.jsonl"
 exit 0
