@@ -168,16 +168,18 @@ class WebViewRouter : public WebViewDelegate {
         return;
       }
       case PageRecovery::Action::kRecreateWebView:
-        std::fprintf(stderr,
-                     "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
-                     m_label.c_str(), why.c_str());
-        m_application.recreate_webview(m_label, page);
-        return;
-      case PageRecovery::Action::kReportFailure:
-        std::fprintf(stderr,
-                     "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; the "
-                     "window cannot show its page again until the program starts again\n",
-                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row());
+        if (decision.delay_seconds == 0) {
+          std::fprintf(stderr,
+                       "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
+                       m_label.c_str(), why.c_str());
+        } else {
+          std::fprintf(stderr,
+                       "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; "
+                       "starting it again in %d s\n",
+                       m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row(),
+                       decision.delay_seconds);
+        }
+        m_application.recreate_webview(m_label, page, std::chrono::seconds(decision.delay_seconds));
         return;
     }
   }
@@ -529,9 +531,10 @@ std::unique_ptr<NativeWebView> Application::gated(std::unique_ptr<NativeWebView>
   return std::make_unique<GatedWebView>(std::move(webview), url);
 }
 
-void Application::recreate_webview(std::string_view label, std::string url) {
+void Application::recreate_webview(std::string_view label, std::string url,
+                                   std::chrono::milliseconds delay) {
   // Not from inside the backend's report: the old web view goes on a later task.
-  post([this, label = std::string(label), url = std::move(url)] {
+  post_after(delay, [this, label = std::string(label), url = std::move(url)] {
     WindowRecord* record = find_record(label);
     if (record == nullptr || !record->window || m_state == State::kExiting ||
         m_state == State::kEnded)
@@ -759,6 +762,17 @@ bool Application::post(std::function<void()> task) {
     if (alive.lock())
       task();
   });
+}
+
+bool Application::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  std::weak_ptr<int> alive = m_lifetime;
+  auto guarded = [alive, task = std::move(task)] {
+    if (alive.lock())
+      task();
+  };
+  if (delay <= std::chrono::milliseconds::zero())
+    return m_platform.event_loop().post(std::move(guarded));
+  return m_platform.event_loop().post_after(delay, std::move(guarded));
 }
 
 bool Application::is_main_thread() const {
