@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace tarnwick::gtk {
+
 GtkEventLoop::GtkEventLoop() : m_runner([this] { wake(); }) {
   m_anchor->loop = this;
   m_runner.bind_main_thread();
