@@ -172,14 +172,21 @@ class WebViewRouter : public WebViewDelegate {
           std::fprintf(stderr,
                        "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
                        m_label.c_str(), why.c_str());
-        } else {
-          std::fprintf(stderr,
-                       "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; "
-                       "starting it again in %d s\n",
-                       m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row(),
-                       decision.delay_seconds);
+          m_application.recreate_webview(m_label, page);
+          return;
         }
-        m_application.recreate_webview(m_label, page, std::chrono::seconds(decision.delay_seconds));
+        std::fprintf(stderr,
+                     "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; "
+                     "starting it again in %d s\n",
+                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row(),
+                     decision.delay_seconds);
+        // The wait ends with this window: one closed meanwhile (and this router with it) gets
+        // no web view, nor does a new window that took its label.
+        m_application.post_after(std::chrono::seconds(decision.delay_seconds),
+                                 [this, alive = std::weak_ptr<int>(m_alive), page] {
+                                   if (alive.lock())
+                                     m_application.recreate_webview(m_label, page);
+                                 });
         return;
     }
   }
@@ -189,6 +196,7 @@ class WebViewRouter : public WebViewDelegate {
   Application& m_application;
   OfflinePageState m_offline;
   PageRecovery m_recovery;
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // delayed restarts watch it
 };
 
 // Hands a tray icon's events to the handlers the application gave with it.
@@ -531,10 +539,9 @@ std::unique_ptr<NativeWebView> Application::gated(std::unique_ptr<NativeWebView>
   return std::make_unique<GatedWebView>(std::move(webview), url);
 }
 
-void Application::recreate_webview(std::string_view label, std::string url,
-                                   std::chrono::milliseconds delay) {
+void Application::recreate_webview(std::string_view label, std::string url) {
   // Not from inside the backend's report: the old web view goes on a later task.
-  post_after(delay, [this, label = std::string(label), url = std::move(url)] {
+  post([this, label = std::string(label), url = std::move(url)] {
     WindowRecord* record = find_record(label);
     if (record == nullptr || !record->window || m_state == State::kExiting ||
         m_state == State::kEnded)

@@ -116,12 +116,12 @@ class Application : public bridge::BridgeHost {
   // text as the backend gave it) after that. Main thread; called by the backend through the
   // router.
   void webview_creation_finished(std::string_view label, Result<void> outcome);
-  // The engine behind the web view of window `label` is gone: on a later task, `delay` from now
-  // (at once for zero), the web view is released and a new one made for the same window, from
-  // the same attributes, loading `url`; a window closed by then gets none. The page's document
-  // ends with the old web view. A new web view whose creation fails leaves the window without a
-  // page (reported, the program goes on). Main thread; called by the web view's router.
-  void recreate_webview(std::string_view label, std::string url, std::chrono::milliseconds delay);
+  // The engine behind the web view of window `label` is gone: on a later task the web view is
+  // released and a new one made for the same window, from the same attributes, loading `url`.
+  // The page's document ends with the old web view. A new web view whose creation fails leaves
+  // the window without a page (reported, the program goes on). Main thread; called by the
+  // web view's router (at once, or once its wait for a restart is over).
+  void recreate_webview(std::string_view label, std::string url);
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);

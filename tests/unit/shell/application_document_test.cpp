@@ -392,26 +392,45 @@ TEST(ApplicationDocuments, AnEngineThatKeepsDyingIsStartedAgainAfterLongerWaits)
 }
 
 // A window closed while its engine waits to be started again gets no web view when the wait
-// is over, and the program goes on.
+// is over, nor does a new window that took its label meanwhile; the program goes on.
 TEST(ApplicationDocuments, AWindowClosedWhileItsEngineWaitsIsNotMadeAgain) {
-  Fixture f;
-  headless::HeadlessEventLoop& loop = f.platform.loop();
-  for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
+  for (bool opened_again : {false, true}) {
+    SCOPED_TRACE(opened_again);
+    Fixture f;
+    headless::HeadlessEventLoop& loop = f.platform.loop();
+    for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
+      f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
+      loop.run_until_idle();
+      f.page("mini").commit_load();
+    }
     f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
     loop.run_until_idle();
-    f.page("mini").commit_load();
+    ASSERT_EQ(loop.delayed_count(), 1u);
+    f.platform.window("mini")->press_close_button();
+    loop.run_until_idle();
+    std::vector<std::string> fresh_history;
+    if (opened_again) {
+      config::WindowEntry mini;
+      mini.label = "mini";
+      mini.url = "/mini";
+      ASSERT_TRUE(f.app->handle().create_window(mini));
+      f.page("mini").commit_load();
+      ASSERT_TRUE(f.page("mini").navigate(f.service("/mini#later")));
+      fresh_history = f.page("mini").history();
+    }
+    EXPECT_EQ(loop.advance_time(std::chrono::seconds(2)), 1u);
+    loop.run_until_idle();
+    if (opened_again) {
+      ASSERT_NE(f.platform.webview("mini"), nullptr);
+      EXPECT_EQ(f.page("mini").history(), fresh_history);  // the same web view, left alone
+      EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+    } else {
+      EXPECT_EQ(f.platform.webview("mini"), nullptr);
+      EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main"}));
+    }
+    EXPECT_FALSE(loop.requested_exit_code().has_value());
+    EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
   }
-  f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
-  loop.run_until_idle();
-  ASSERT_EQ(loop.delayed_count(), 1u);
-  f.platform.window("mini")->press_close_button();
-  loop.run_until_idle();
-  EXPECT_EQ(loop.advance_time(std::chrono::seconds(2)), 1u);
-  loop.run_until_idle();
-  EXPECT_EQ(f.platform.webview("mini"), nullptr);
-  EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main"}));
-  EXPECT_FALSE(loop.requested_exit_code().has_value());
-  EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
 }
 
 // Making the web view again can fail, at once or later: the window stays without its page and
