@@ -168,16 +168,25 @@ class WebViewRouter : public WebViewDelegate {
         return;
       }
       case PageRecovery::Action::kRecreateWebView:
+        if (decision.delay_seconds == 0) {
+          std::fprintf(stderr,
+                       "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
+                       m_label.c_str(), why.c_str());
+          m_application.recreate_webview(m_label, page);
+          return;
+        }
         std::fprintf(stderr,
-                     "tarnwick: the web engine of window `%s` ended (%s); starting it again\n",
-                     m_label.c_str(), why.c_str());
-        m_application.recreate_webview(m_label, page);
-        return;
-      case PageRecovery::Action::kReportFailure:
-        std::fprintf(stderr,
-                     "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; the "
-                     "window cannot show its page again until the program starts again\n",
-                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row());
+                     "tarnwick: the web engine of window `%s` ended (%s) %d times in a row; "
+                     "starting it again in %d s\n",
+                     m_label.c_str(), why.c_str(), m_recovery.losses_in_a_row(),
+                     decision.delay_seconds);
+        // The wait ends with this window: one closed meanwhile (and this router with it) gets
+        // no web view, nor does a new window that took its label.
+        m_application.post_after(std::chrono::seconds(decision.delay_seconds),
+                                 [this, alive = std::weak_ptr<int>(m_alive), page] {
+                                   if (alive.lock())
+                                     m_application.recreate_webview(m_label, page);
+                                 });
         return;
     }
   }
@@ -187,6 +196,7 @@ class WebViewRouter : public WebViewDelegate {
   Application& m_application;
   OfflinePageState m_offline;
   PageRecovery m_recovery;
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // delayed restarts watch it
 };
 
 // Hands a tray icon's events to the handlers the application gave with it.
@@ -759,6 +769,17 @@ bool Application::post(std::function<void()> task) {
     if (alive.lock())
       task();
   });
+}
+
+bool Application::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  std::weak_ptr<int> alive = m_lifetime;
+  auto guarded = [alive, task = std::move(task)] {
+    if (alive.lock())
+      task();
+  };
+  if (delay <= std::chrono::milliseconds::zero())
+    return m_platform.event_loop().post(std::move(guarded));
+  return m_platform.event_loop().post_after(delay, std::move(guarded));
 }
 
 bool Application::is_main_thread() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -119,13 +120,15 @@ class Application : public bridge::BridgeHost {
   // released and a new one made for the same window, from the same attributes, loading `url`.
   // The page's document ends with the old web view. A new web view whose creation fails leaves
   // the window without a page (reported, the program goes on). Main thread; called by the
-  // web view's router.
+  // web view's router (at once, or once its wait for a restart is over).
   void recreate_webview(std::string_view label, std::string url);
   // Asks the event loop to stop with this code. Any thread. If the loop runs but refuses the
   // request on the main thread, releases the windows and ends the process with the code.
   void exit(int exit_code);
   // Queues a task for the main thread, dropped when the application is gone by then. Any thread.
   bool post(std::function<void()> task);
+  // The same, once `delay` has passed (at once for zero or less). Main thread.
+  bool post_after(std::chrono::milliseconds delay, std::function<void()> task);
   bool is_main_thread() const;
 
   // The web view's main frame committed a new document: it gets a new number, and what the

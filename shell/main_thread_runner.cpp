@@ -34,6 +34,46 @@ bool MainThreadRunner::post(std::function<void()> task) {
   return false;
 }
 
+void MainThreadRunner::set_arm_timer(ArmTimer arm_timer) {
+  m_arm_timer = std::move(arm_timer);
+}
+
+bool MainThreadRunner::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_stopped && m_arm_timer && std::this_thread::get_id() == m_main_thread) {
+      id = m_next_timer_id++;
+      m_delayed.emplace(id, std::move(task));
+    }
+  }
+  if (id == 0) {
+    task = nullptr;  // destroyed unrun, outside the lock
+    return false;
+  }
+  m_arm_timer(
+      id, delay < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : delay);
+  return true;
+}
+
+void MainThreadRunner::timer_fired(std::uint64_t id) {
+  std::function<void()> task;
+  {
+    std::lock_guard lock(m_mutex);
+    auto found = m_delayed.find(id);
+    if (found == m_delayed.end())
+      return;
+    task = std::move(found->second);
+    m_delayed.erase(found);
+  }
+  post(std::move(task));
+}
+
+std::size_t MainThreadRunner::delayed_count() const {
+  std::lock_guard lock(m_mutex);
+  return m_delayed.size();
+}
+
 bool MainThreadRunner::request_exit(int exit_code) {
   std::lock_guard lock(m_mutex);
   if (m_stopped)
@@ -101,15 +141,18 @@ std::size_t MainThreadRunner::run_until_idle() {
 
 int MainThreadRunner::finish() {
   std::deque<std::function<void()>> dropped;
+  std::map<std::uint64_t, std::function<void()>> dropped_delayed;
   int code = 0;
   {
     std::lock_guard lock(m_mutex);
     m_stopped = true;
     code = m_exit_code.value_or(0);
     dropped.swap(m_tasks);
+    dropped_delayed.swap(m_delayed);
   }
   // Destroyed here, unrun and outside the lock, so their destructors may call post().
   dropped.clear();
+  dropped_delayed.clear();
   return code;
 }
 

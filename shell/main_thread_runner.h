@@ -14,11 +14,18 @@
 //   modal loop delivers it and the queue goes on from inside the modal loop: the tasks behind
 //   the modal one first, then those posted meanwhile, in order. The modal task itself returns
 //   once its loop closes, after them. Nothing is ever run out of order.
+// - Delayed tasks. post_after() keeps a task aside and has the backend arm its toolkit's timer;
+//   when the timer fires the task joins the queue behind what waits there, so it runs no sooner
+//   than asked and in order with the rest from then on. A delayed task not yet due when the
+//   loop stops is destroyed unrun, as the queued ones are.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -44,6 +51,21 @@ class MainThreadRunner {
 
   // Queues `task`; see the rules above. Any thread; also before start().
   bool post(std::function<void()> task);
+
+  // Arms one timer of the toolkit: after `delay` the backend calls timer_fired(`id`) on the
+  // main thread. Called on the main thread without the runner's lock.
+  using ArmTimer = std::function<void(std::uint64_t id, std::chrono::milliseconds delay)>;
+  // Gives the runner the backend's timer, once, before any post_after(). Main thread.
+  void set_arm_timer(ArmTimer arm_timer);
+  // Keeps `task` aside and queues it once `delay` has passed; see the rules above. Main thread
+  // only (a toolkit's timer belongs to its thread). Returns false, and destroys the task unrun,
+  // off the main thread, once stopped, or when the backend gave no timer.
+  bool post_after(std::chrono::milliseconds delay, std::function<void()> task);
+  // The timer armed for `id` fired: its task joins the queue. Main thread. An unknown id (the
+  // runner stopped meanwhile) does nothing.
+  void timer_fired(std::uint64_t id);
+  // Delayed tasks not yet due. Any thread.
+  std::size_t delayed_count() const;
   // Asks the loop to stop after the task that runs now. Returns false once stopped. Any thread.
   bool request_exit(int exit_code);
 
@@ -81,6 +103,9 @@ class MainThreadRunner {
   const std::function<void()> m_wake;
   mutable std::mutex m_mutex;
   std::deque<std::function<void()>> m_tasks;
+  ArmTimer m_arm_timer;  // main thread; set before any delayed task
+  std::map<std::uint64_t, std::function<void()>> m_delayed;  // not yet due, by timer id
+  std::uint64_t m_next_timer_id = 1;
   std::thread::id m_main_thread;
   std::optional<int> m_exit_code;
   bool m_main_thread_bound = false;

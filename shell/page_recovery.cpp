@@ -12,15 +12,11 @@ PageRecovery::Decision PageRecovery::on_process_gone(ProcessGoneReason reason,
   m_losses_in_a_row = settled ? 1 : m_losses_in_a_row + 1;
   m_last_loss = now;
   m_last_delay_seconds = 0;
-  if (reason == ProcessGoneReason::kEngineGone) {
-    if (m_losses_in_a_row <= kImmediateReloads)
-      return {Action::kRecreateWebView, 0};
-    return {Action::kReportFailure, 0};
-  }
+  const bool engine_gone = reason == ProcessGoneReason::kEngineGone;
   if (m_losses_in_a_row <= kImmediateReloads)
-    return {Action::kReload, 0};
+    return {engine_gone ? Action::kRecreateWebView : Action::kReload, 0};
   m_last_delay_seconds = offline_retry_delay_seconds(m_losses_in_a_row - kImmediateReloads);
-  return {Action::kShowOfflinePage, m_last_delay_seconds};
+  return {engine_gone ? Action::kRecreateWebView : Action::kShowOfflinePage, m_last_delay_seconds};
 }
 
 }  // namespace tarnwick::shell

@@ -7,9 +7,10 @@
 //
 // When the engine's main process is gone the web view cannot load anything again: the window
 // gets a new web view (a new engine) that loads the page. Those losses count in the same row:
-// within the first three the web view is made again at once; past them the engine is not
-// started again (the window keeps what it shows and the failure is reported), so an engine that
-// keeps dying is not restarted in a loop.
+// within the first three the web view is made again at once; past them it is made again after
+// the same growing waits (2, 4, 8 … seconds, at most 60; the wait not counted as the page's
+// life), so an engine that keeps dying is never restarted in a tight loop and the window is
+// never left without its page for good.
 //
 // Main thread only (the web view's delegate owns it).
 #pragma once
@@ -32,12 +33,11 @@ class PageRecovery {
   enum class Action {
     kReload,           // load the page again now
     kShowOfflinePage,  // the offline page, which loads the page after `delay_seconds`
-    kRecreateWebView,  // release the web view and make a new one that loads the page
-    kReportFailure,    // nothing brings the page back: the engine keeps dying
+    kRecreateWebView,  // after `delay_seconds`, a new web view in place of the old one
   };
   struct Decision {
     Action action = Action::kReload;
-    int delay_seconds = 0;  // kShowOfflinePage
+    int delay_seconds = 0;  // kShowOfflinePage, kRecreateWebView (0: at once)
   };
 
   // The page's process is gone, at `now`.
@@ -49,7 +49,7 @@ class PageRecovery {
  private:
   int m_losses_in_a_row = 0;
   Clock::time_point m_last_loss{};
-  int m_last_delay_seconds = 0;  // the offline page's wait after the last loss
+  int m_last_delay_seconds = 0;  // the wait before the page came back after the last loss
 };
 
 }  // namespace tarnwick::shell

@@ -16,6 +16,7 @@
 // everything a backend reports back (queries and notifications) is in physical pixels.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -133,6 +134,12 @@ class EventLoop {
   // Queues a task to run on the main thread. Any thread; also before run(). Returns false (and
   // destroys the task unrun) when the loop has stopped and takes no more tasks.
   virtual bool post(std::function<void()> task) = 0;
+
+  // Queues a task to run on the main thread once `delay` has passed (the toolkit's timer); from
+  // then on it waits in order with the posted tasks. Main thread only. A delayed task not yet
+  // due when the loop stops is destroyed unrun. Returns false (and destroys the task unrun) off
+  // the main thread or when the loop has stopped.
+  virtual bool post_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
   // Asks the loop to stop after the task that runs now; run() then returns `exit_code`. Any
   // thread. Returns false when the loop has already stopped. The first request wins.

@@ -341,8 +341,43 @@ class CheckedTray : public NativeTray {
 
 }  // namespace
 
+// The backend's loop; post(), request_exit() and is_main_thread() stay open to any thread.
+class ThreadCheckedPlatform::CheckedEventLoop : public EventLoop {
+ public:
+  CheckedEventLoop(MainThreadChecker checker, EventLoop& inner)
+      : m_checker(checker), m_inner(inner) {}
+
+  int run(std::function<void()> on_ready) override {
+    return check("EventLoop::run"), m_inner.run(std::move(on_ready));
+  }
+  bool post(std::function<void()> task) override { return m_inner.post(std::move(task)); }
+  bool post_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    return check("EventLoop::post_after"), m_inner.post_after(delay, std::move(task));
+  }
+  bool request_exit(int exit_code) override { return m_inner.request_exit(exit_code); }
+  bool is_main_thread() const override { return m_inner.is_main_thread(); }
+  void set_stop_request_handler(std::function<void()> handler) override {
+    check("EventLoop::set_stop_request_handler");
+    m_inner.set_stop_request_handler(std::move(handler));
+  }
+
+ private:
+  void check(std::string_view call) const { TARNWICK_ASSERT_MAIN_THREAD(m_checker, call); }
+
+  MainThreadChecker m_checker;
+  EventLoop& m_inner;
+};
+
 ThreadCheckedPlatform::ThreadCheckedPlatform(Platform& inner)
-    : m_inner(inner), m_checker(inner.event_loop()) {}
+    : m_inner(inner),
+      m_checker(inner.event_loop()),
+      m_event_loop(std::make_unique<CheckedEventLoop>(m_checker, inner.event_loop())) {}
+
+ThreadCheckedPlatform::~ThreadCheckedPlatform() = default;
+
+EventLoop& ThreadCheckedPlatform::event_loop() {
+  return *m_event_loop;
+}
 
 Result<std::unique_ptr<NativeWindow>> ThreadCheckedPlatform::create_window(
     const WindowAttributes& attributes, WindowDelegate& delegate) {

@@ -13,13 +13,15 @@
 
 namespace tarnwick::shell {
 
-// Main thread, like the platform it wraps; the event loop, notifier, launcher and system info
-// are handed out as they are (any thread). `inner` must outlive it.
+// Main thread, like the platform it wraps; the notifier, launcher and system info are handed
+// out as they are (any thread), the event loop behind a layer that checks its main-thread calls
+// (run(), post_after(), set_stop_request_handler()). `inner` must outlive it.
 class ThreadCheckedPlatform : public Platform {
  public:
   explicit ThreadCheckedPlatform(Platform& inner);
+  ~ThreadCheckedPlatform() override;
 
-  EventLoop& event_loop() override { return m_inner.event_loop(); }
+  EventLoop& event_loop() override;
   Result<std::unique_ptr<NativeWindow>> create_window(const WindowAttributes& attributes,
                                                       WindowDelegate& delegate) override;
   // `window` is one this layer made.
@@ -35,8 +37,11 @@ class ThreadCheckedPlatform : public Platform {
   Result<void> check_webview_engine() override;
 
  private:
+  class CheckedEventLoop;
+
   Platform& m_inner;
   MainThreadChecker m_checker;
+  std::unique_ptr<CheckedEventLoop> m_event_loop;
 };
 
 }  // namespace tarnwick::shell

@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace tarnwick::gtk {
 GtkEventLoop::GtkEventLoop() : m_runner([this] { wake(); }) {
   m_anchor->loop = this;
   m_runner.bind_main_thread();
+  m_runner.set_arm_timer(
+      [this](std::uint64_t id, std::chrono::milliseconds delay) { arm_timer(id, delay); });
 }
 
 GtkEventLoop::~GtkEventLoop() {
@@ -50,6 +53,29 @@ int GtkEventLoop::run(std::function<void()> on_ready) {
 
 bool GtkEventLoop::post(std::function<void()> task) {
   return m_runner.post(std::move(task));
+}
+
+bool GtkEventLoop::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  return m_runner.post_after(delay, std::move(task));
+}
+
+void GtkEventLoop::arm_timer(std::uint64_t id, std::chrono::milliseconds delay) {
+  const auto interval =
+      static_cast<guint>(std::min<std::chrono::milliseconds::rep>(delay.count(), G_MAXUINT));
+  g_timeout_add_full(G_PRIORITY_DEFAULT, interval, &GtkEventLoop::timer_callback,
+                     new Timer{m_anchor, id}, &GtkEventLoop::release_timer);
+}
+
+int GtkEventLoop::timer_callback(void* timer) {
+  const auto* fired = static_cast<Timer*>(timer);
+  // The loop is gone: its runner destroyed the task when it stopped.
+  if (GtkEventLoop* self = fired->anchor->loop)
+    self->m_runner.timer_fired(fired->id);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkEventLoop::release_timer(void* timer) {
+  delete static_cast<Timer*>(timer);
 }
 
 bool GtkEventLoop::request_exit(int exit_code) {

@@ -1,10 +1,13 @@
 // The gtk backend's event loop: a GLib main loop on the main thread that wakes the shell's task
-// runner (shell/main_thread_runner.h) from an idle source. The runner keeps the queue, the order
+// runner (shell/main_thread_runner.h) from an idle source; a delayed task's timer is a GLib
+// timeout source on the same (default) context. The runner keeps the queue, the order
 // and the exit; this class only runs the GLib loop, wakes it, and quits it. SIGTERM, SIGINT and
 // SIGHUP are watched through the loop (GLib's signal source: the signal handler only wakes the
 // loop) once a stop-request handler is set.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +30,7 @@ class GtkEventLoop : public shell::EventLoop {
 
   int run(std::function<void()> on_ready) override;
   bool post(std::function<void()> task) override;
+  bool post_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
   void set_stop_request_handler(std::function<void()> handler) override;
@@ -37,12 +41,21 @@ class GtkEventLoop : public shell::EventLoop {
   struct Anchor {
     GtkEventLoop* loop = nullptr;
   };
+  // What a delayed task's timeout source holds.
+  struct Timer {
+    std::shared_ptr<Anchor> anchor;
+    std::uint64_t id = 0;
+  };
 
   static int stop_signal_callback(void* self);
   // Adds an idle source that lets the runner run tasks. Any thread.
   void wake();
   static int wake_callback(void* anchor);
   static void release_anchor(void* anchor);
+  // Adds a timeout source that hands the runner's timer `id` back when it fires. Main thread.
+  void arm_timer(std::uint64_t id, std::chrono::milliseconds delay);
+  static int timer_callback(void* timer);
+  static void release_timer(void* timer);
 
   std::shared_ptr<Anchor> m_anchor = std::make_shared<Anchor>();
   shell::MainThreadRunner m_runner;

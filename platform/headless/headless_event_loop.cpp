@@ -11,6 +11,9 @@ HeadlessEventLoop::HeadlessEventLoop()
         m_wake.notify_all();
       }) {
   m_runner.bind_main_thread();
+  m_runner.set_arm_timer([this](std::uint64_t id, std::chrono::milliseconds delay) {
+    m_timers.emplace(m_now + delay, id);
+  });
 }
 
 int HeadlessEventLoop::run(std::function<void()> on_ready) {
@@ -34,6 +37,28 @@ int HeadlessEventLoop::run(std::function<void()> on_ready) {
 
 bool HeadlessEventLoop::post(std::function<void()> task) {
   return m_runner.post(std::move(task));
+}
+
+bool HeadlessEventLoop::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  return m_runner.post_after(delay, std::move(task));
+}
+
+std::size_t HeadlessEventLoop::advance_time(std::chrono::milliseconds step) {
+  m_now += step;
+  std::size_t joined = 0;
+  while (!m_timers.empty() && m_timers.begin()->first <= m_now) {
+    const std::uint64_t id = m_timers.begin()->second;
+    m_timers.erase(m_timers.begin());
+    const std::size_t before = m_runner.delayed_count();
+    m_runner.timer_fired(id);
+    if (m_runner.delayed_count() < before)
+      ++joined;
+  }
+  return joined;
+}
+
+std::size_t HeadlessEventLoop::delayed_count() const {
+  return m_runner.delayed_count();
 }
 
 bool HeadlessEventLoop::request_exit(int exit_code) {

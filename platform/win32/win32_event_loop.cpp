@@ -1,5 +1,6 @@
 #include "platform/win32/win32_event_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -20,6 +21,17 @@ Win32EventLoop::Win32EventLoop()
           PostMessageW(m_window, kRunTasksMessage, 0, 0);
       }) {
   m_runner.bind_main_thread();
+  m_runner.set_arm_timer([this](std::uint64_t id, std::chrono::milliseconds delay) {
+    // USER_TIMER_MINIMUM and USER_TIMER_MAXIMUM bound what SetTimer takes anyway.
+    const auto interval = static_cast<UINT>(std::clamp<std::chrono::milliseconds::rep>(
+        delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    if (SetTimer(m_window, static_cast<UINT_PTR>(id), interval, nullptr) == 0) {
+      // No timer to be had: run it as soon as the queue allows rather than never.
+      std::fprintf(stderr, "tarnwick: no timer for a delayed task (error %lu); it runs now\n",
+                   GetLastError());
+      m_runner.timer_fired(id);
+    }
+  });
 }
 
 Win32EventLoop::~Win32EventLoop() {
@@ -58,6 +70,12 @@ bool Win32EventLoop::post(std::function<void()> task) {
   if (m_window == nullptr)
     return false;  // destroys the task unrun
   return m_runner.post(std::move(task));
+}
+
+bool Win32EventLoop::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  if (m_window == nullptr)
+    return false;  // destroys the task unrun
+  return m_runner.post_after(delay, std::move(task));
 }
 
 bool Win32EventLoop::request_exit(int exit_code) {
@@ -100,6 +118,12 @@ LRESULT CALLBACK Win32EventLoop::window_procedure(HWND window, UINT message, WPA
         // leaves it for the loop in run(). The code comes from the runner.
         PostQuitMessage(0);
       }
+      return 0;
+    }
+    if (message == WM_TIMER) {
+      // Each timer fires once: its task joins the queue.
+      KillTimer(window, wparam);
+      loop->m_runner.timer_fired(static_cast<std::uint64_t>(wparam));
       return 0;
     }
   }

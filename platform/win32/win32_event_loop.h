@@ -3,11 +3,14 @@
 // order and the exit; this class only runs the message loop, wakes it and quits it. Waking a
 // window (not PostThreadMessage) matters: modal loops (moving or sizing a window, menus, task
 // dialogs) dispatch window messages but drop thread messages, so the queue goes on, in order,
-// from inside them (the runner's rule for modal loops).
+// from inside them (the runner's rule for modal loops). A delayed task's timer is a SetTimer
+// timer of the same window, whose WM_TIMER modal loops dispatch as well.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,6 +35,7 @@ class Win32EventLoop : public shell::EventLoop {
 
   int run(std::function<void()> on_ready) override;
   bool post(std::function<void()> task) override;
+  bool post_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   bool request_exit(int exit_code) override;
   bool is_main_thread() const override;
   // The end of the Windows session (heard by a window of its own, and by the program's windows,

@@ -2,6 +2,7 @@
 // judged by the document that sent them, and replies and queued data go to that document only.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <regex>
 #include <string>
@@ -349,25 +350,87 @@ TEST(ApplicationDocuments, AGoneEngineGivesTheWindowANewWebViewThatLoadsThePage)
   EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
 }
 
-TEST(ApplicationDocuments, AnEngineThatKeepsDyingIsStartedAgainOnlyThreeTimesInARow) {
+// An engine that keeps dying is started again at once three times in a row, then only after
+// 2, 4, 8 … seconds (at most 60), and never given up: the window always gets its page back.
+TEST(ApplicationDocuments, AnEngineThatKeepsDyingIsStartedAgainAfterLongerWaits) {
+  using std::chrono::milliseconds;
   Fixture f;
+  headless::HeadlessEventLoop& loop = f.platform.loop();
   const std::string shown = f.page("main").url();
+  // The web view that dies has a history; a new one has only the page it loaded.
+  const std::vector<std::string> old_history = {shown, shown};
+  const std::vector<std::string> new_history = {shown};
   for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
     SCOPED_TRACE(loss);
-    ASSERT_TRUE(f.page("main").navigate(shown));  // the web view that dies has a history
+    ASSERT_TRUE(f.page("main").navigate(shown));
     f.page("main").lose_process(ProcessGoneReason::kEngineGone);
-    f.platform.loop().run_until_idle();
-    EXPECT_EQ(f.page("main").history(), (std::vector<std::string>{shown}));  // a new one
+    loop.run_until_idle();
+    EXPECT_EQ(f.page("main").history(), new_history);
+    EXPECT_EQ(loop.delayed_count(), 0u);
     f.page("main").commit_load();
   }
-  ASSERT_TRUE(f.page("main").navigate(shown));
-  f.page("main").lose_process(ProcessGoneReason::kEngineGone);
-  f.platform.loop().run_until_idle();
-  // Given up: the same web view, nothing reloaded, nothing shown, the window still there.
-  EXPECT_EQ(f.page("main").history(), (std::vector<std::string>{shown, shown}));
-  EXPECT_EQ(f.page("main").reload_count(), 0);
-  EXPECT_TRUE(f.page("main").shown_html().empty());
+  for (int wait_seconds : {2, 4, 8, 16, 32, 60, 60}) {
+    SCOPED_TRACE(wait_seconds);
+    ASSERT_TRUE(f.page("main").navigate(shown));
+    f.page("main").lose_process(ProcessGoneReason::kEngineGone);
+    loop.run_until_idle();
+    EXPECT_EQ(loop.delayed_count(), 1u);
+    // Not a moment early: the dead web view stays until the wait is over.
+    EXPECT_EQ(loop.advance_time(milliseconds(wait_seconds * 1000 - 1)), 0u);
+    loop.run_until_idle();
+    EXPECT_EQ(f.page("main").history(), old_history);
+    EXPECT_EQ(loop.advance_time(milliseconds(1)), 1u);
+    loop.run_until_idle();
+    EXPECT_EQ(f.page("main").history(), new_history);
+    EXPECT_EQ(f.page("main").reload_count(), 0);
+    f.page("main").commit_load();
+  }
   EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+  // The other window is untouched, and the new page has the bridge.
+  EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
+  EXPECT_TRUE(contains(f.post("mini", "count"), "runCallback(4242, 2)"));
+}
+
+// A window closed while its engine waits to be started again gets no web view when the wait
+// is over, nor does a new window that took its label meanwhile; the program goes on.
+TEST(ApplicationDocuments, AWindowClosedWhileItsEngineWaitsIsNotMadeAgain) {
+  for (bool opened_again : {false, true}) {
+    SCOPED_TRACE(opened_again);
+    Fixture f;
+    headless::HeadlessEventLoop& loop = f.platform.loop();
+    for (int loss = 1; loss <= PageRecovery::kImmediateReloads; ++loss) {
+      f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
+      loop.run_until_idle();
+      f.page("mini").commit_load();
+    }
+    f.page("mini").lose_process(ProcessGoneReason::kEngineGone);
+    loop.run_until_idle();
+    ASSERT_EQ(loop.delayed_count(), 1u);
+    f.platform.window("mini")->press_close_button();
+    loop.run_until_idle();
+    std::vector<std::string> fresh_history;
+    if (opened_again) {
+      config::WindowEntry mini;
+      mini.label = "mini";
+      mini.url = "/mini";
+      ASSERT_TRUE(f.app->handle().create_window(mini));
+      f.page("mini").commit_load();
+      ASSERT_TRUE(f.page("mini").navigate(f.service("/mini#later")));
+      fresh_history = f.page("mini").history();
+    }
+    EXPECT_EQ(loop.advance_time(std::chrono::seconds(2)), 1u);
+    loop.run_until_idle();
+    if (opened_again) {
+      ASSERT_NE(f.platform.webview("mini"), nullptr);
+      EXPECT_EQ(f.page("mini").history(), fresh_history);  // the same web view, left alone
+      EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main", "mini"}));
+    } else {
+      EXPECT_EQ(f.platform.webview("mini"), nullptr);
+      EXPECT_EQ(f.app->window_labels(), (std::vector<std::string>{"main"}));
+    }
+    EXPECT_FALSE(loop.requested_exit_code().has_value());
+    EXPECT_TRUE(contains(f.post("main", "count"), "runCallback(4242, 1)"));
+  }
 }
 
 // Making the web view again can fail, at once or later: the window stays without its page and

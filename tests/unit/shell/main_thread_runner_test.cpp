@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -196,6 +198,109 @@ TEST(MainThreadRunner, RunUntilIdleDrivesTheQueueByHandWhateverTheExit) {
   EXPECT_EQ(runner.run_until_idle(), 2u);
   EXPECT_EQ(ran, 2);
   EXPECT_EQ(runner.finish(), 2);
+}
+
+// The toolkit's timers in miniature: what the runner armed, for the test to fire.
+struct FakeTimers {
+  struct Armed {
+    std::uint64_t id;
+    std::chrono::milliseconds delay;
+  };
+  std::vector<Armed> armed;
+
+  MainThreadRunner::ArmTimer arm() {
+    return [this](std::uint64_t id, std::chrono::milliseconds delay) {
+      armed.push_back({id, delay});
+    };
+  }
+};
+
+// A delayed task arms one timer with its delay and waits aside until that timer fires; it then
+// joins the queue behind the tasks already waiting, and runs in order with them.
+TEST(MainThreadRunner, ADelayedTaskJoinsTheQueueWhenItsTimerFires) {
+  using std::chrono::milliseconds;
+  FakeToolkit toolkit;
+  FakeTimers timers;
+  toolkit.runner.set_arm_timer(timers.arm());
+  std::vector<std::string> order;
+  ASSERT_TRUE(toolkit.runner.start(nullptr));
+  ASSERT_TRUE(toolkit.runner.post_after(milliseconds(2000), [&] { order.push_back("2 s"); }));
+  ASSERT_TRUE(toolkit.runner.post_after(milliseconds(-5), [&] { order.push_back("overdue"); }));
+  ASSERT_EQ(timers.armed.size(), 2u);
+  EXPECT_EQ(timers.armed[0].delay, milliseconds(2000));
+  EXPECT_EQ(timers.armed[1].delay, milliseconds(0));  // a wait is never negative
+  EXPECT_NE(timers.armed[0].id, timers.armed[1].id);
+  EXPECT_EQ(toolkit.runner.delayed_count(), 2u);
+
+  toolkit.runner.post([&] { order.push_back("posted"); });
+  toolkit.dispatch_messages();
+  EXPECT_EQ(order, (std::vector<std::string>{"posted"}));  // no timer fired yet
+
+  toolkit.runner.post([&] { order.push_back("waiting when the timer fires"); });
+  toolkit.runner.timer_fired(timers.armed[0].id);
+  toolkit.runner.timer_fired(timers.armed[0].id);  // a second firing finds nothing
+  toolkit.runner.timer_fired(12345);               // nor does a timer the runner never armed
+  toolkit.dispatch_messages();
+  EXPECT_EQ(order, (std::vector<std::string>{"posted", "waiting when the timer fires", "2 s"}));
+  EXPECT_EQ(toolkit.runner.delayed_count(), 1u);
+  toolkit.runner.finish();
+}
+
+// Delayed tasks keep the runner's rules: refused without a timer, off the main thread and once
+// stopped; those not yet due at the stop are destroyed unrun, outside the lock (a destructor
+// may post, and is refused).
+TEST(MainThreadRunner, ADelayedTaskIsRefusedOrDestroyedUnrunWhereNoTimerCanRunIt) {
+  using std::chrono::milliseconds;
+  struct Watched {
+    std::weak_ptr<int> watch;
+    std::function<void()> task(MainThreadRunner& runner, bool* refused) {
+      auto token = std::make_shared<int>(0);
+      watch = token;
+      struct PostsWhenDestroyed {
+        MainThreadRunner* runner;
+        bool* refused;
+        ~PostsWhenDestroyed() {
+          *refused = !runner->post([] {});
+        }
+      };
+      auto guard = std::make_shared<PostsWhenDestroyed>(PostsWhenDestroyed{&runner, refused});
+      return [token = std::move(token), guard = std::move(guard)] { ADD_FAILURE() << "ran"; };
+    }
+  };
+  FakeToolkit toolkit;
+  bool refused = false;
+  Watched without_timer;
+  EXPECT_FALSE(
+      toolkit.runner.post_after(milliseconds(1), without_timer.task(toolkit.runner, &refused)));
+  EXPECT_TRUE(without_timer.watch.expired());
+
+  FakeTimers timers;
+  toolkit.runner.set_arm_timer(timers.arm());
+  Watched elsewhere;
+  bool refused_elsewhere = false;
+  std::thread other([&] {
+    refused_elsewhere =
+        !toolkit.runner.post_after(milliseconds(1), elsewhere.task(toolkit.runner, &refused));
+  });
+  other.join();
+  EXPECT_TRUE(refused_elsewhere);
+  EXPECT_TRUE(elsewhere.watch.expired());
+  EXPECT_TRUE(timers.armed.empty());
+
+  Watched pending;
+  refused = false;
+  ASSERT_TRUE(toolkit.runner.post_after(milliseconds(1), pending.task(toolkit.runner, &refused)));
+  toolkit.runner.post([&] { toolkit.runner.request_exit(5); });
+  EXPECT_EQ(toolkit.run(nullptr), 5);  // no deadlock: the delayed task goes outside the lock
+  EXPECT_TRUE(pending.watch.expired());
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(toolkit.runner.delayed_count(), 0u);
+  toolkit.runner.timer_fired(timers.armed.at(0).id);  // its timer, late, finds nothing
+
+  Watched late;
+  EXPECT_FALSE(toolkit.runner.post_after(milliseconds(1), late.task(toolkit.runner, &refused)));
+  EXPECT_TRUE(late.watch.expired());
+  EXPECT_EQ(timers.armed.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -83,6 +84,9 @@ TEST(ThreadCheckedPlatform, WrongThreadCallsAreCaughtOnBothSidesOfTheSeam) {
       {"web view delegate", [&] { platform.webview("main")->finish_load(); },
        "WebViewDelegate::on_load_finished"},
       {"tray delegate", [&] { platform.trays().front()->enter(); }, "TrayDelegate::on_tray_event"},
+      {"delayed task",
+       [&] { (void)app->platform().event_loop().post_after(std::chrono::seconds(1), [] {}); },
+       "EventLoop::post_after"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,31 @@ TEST(Win32EventLoop, StopsAfterTheRunningTaskAndDropsTheRestUnrun) {
   EXPECT_TRUE(watch.expired());
   EXPECT_FALSE(loop.post([] { ADD_FAILURE() << "ran after the loop stopped"; }));
   EXPECT_FALSE(loop.request_exit(6));
+}
+
+// A delayed task comes through the window's timer, after what was posted when it was asked
+// for; one not yet due when the loop stops is destroyed unrun.
+TEST(Win32EventLoop, ADelayedTaskRunsFromItsTimerAndOneNotDueIsDroppedAtTheStop) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  Win32EventLoop loop;
+  ASSERT_TRUE(loop.initialise());
+  std::vector<std::string> order;
+  auto pending = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = pending;
+  loop.post([&] {
+    EXPECT_TRUE(loop.post_after(
+        hours(1), [pending = std::move(pending)] { ADD_FAILURE() << "ran before it was due"; }));
+    EXPECT_TRUE(loop.post_after(milliseconds(20), [&] {
+      order.push_back("delayed");
+      loop.request_exit(8);
+    }));
+    loop.post([&] { order.push_back("posted"); });
+  });
+  EXPECT_EQ(loop.run(nullptr), 8);
+  EXPECT_EQ(order, (std::vector<std::string>{"posted", "delayed"}));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(loop.post_after(milliseconds(1), [] { ADD_FAILURE() << "ran after the stop"; }));
 }
 
 }  // namespace
