@@ -24,6 +24,7 @@
 #include "platform/gtk/gtk_webview.h"
 #include "shell/platform.h"
 #include "shell/web_rules.h"
+#include "unit/shell/quiet_window_delegate.h"
 
 namespace tarnwick::gtk {
 namespace {
@@ -64,19 +65,6 @@ void fake_permission_iface_init(WebKitPermissionRequestIface* iface) {
 }
 
 // ---- the shell's side ----------------------------------------------------------------------
-
-class Window : public shell::WindowDelegate {
- public:
-  void on_resized(shell::PhysicalSize) override {}
-  void on_moved(shell::PhysicalPosition) override {}
-  bool on_close_requested() override { return true; }
-  void on_destroyed() override {}
-  void on_focus_changed(bool) override {}
-  void on_scale_factor_changed(double, shell::PhysicalSize) override {}
-  void on_theme_changed(shell::Theme) override {}
-  void on_drag(const shell::DragEvent&) override {}
-  void on_menu_item(std::string_view) override {}
-};
 
 // Records what the web view reports; drops every endpoint request unanswered.
 class Page : public shell::WebViewDelegate {
@@ -168,7 +156,7 @@ class GtkWebRulesTest : public ::testing::Test {
   }
 
   static shell::Platform* s_platform;  // one per process, as the toolkit is
-  Window m_window_delegate;
+  shell::testing::QuietWindowDelegate m_window_delegate;
   Page m_page;
   std::unique_ptr<shell::NativeWindow> m_window;
   std::unique_ptr<shell::NativeWebView> m_webview;

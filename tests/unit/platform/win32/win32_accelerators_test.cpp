@@ -10,6 +10,7 @@
 
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_window.h"
+#include "unit/shell/quiet_window_delegate.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -84,23 +85,10 @@ TEST(AcceleratorTable, AMenuWithoutShortcutsHasNoTable) {
   EXPECT_EQ(table->handle(), nullptr);
 }
 
-class QuietDelegate : public shell::WindowDelegate {
- public:
-  void on_resized(shell::PhysicalSize) override {}
-  void on_moved(shell::PhysicalPosition) override {}
-  bool on_close_requested() override { return true; }
-  void on_destroyed() override {}
-  void on_focus_changed(bool) override {}
-  void on_scale_factor_changed(double, shell::PhysicalSize) override {}
-  void on_theme_changed(shell::Theme) override {}
-  void on_drag(const shell::DragEvent&) override {}
-  void on_menu_item(std::string_view) override {}
-};
-
 // A changed menu brings a new table and the old one is destroyed; no menu, no table. The loop
 // finds the table through the window (and its children).
 TEST(AcceleratorTable, TheWindowsTableFollowsItsMenu) {
-  QuietDelegate delegate;
+  shell::testing::QuietWindowDelegate delegate;
   shell::WindowAttributes attributes;
   attributes.title = "Shortcuts";
   auto window = Win32Window::create(attributes, delegate);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win32/win32_window.h"
+#include "unit/shell/quiet_window_delegate.h"
 
 namespace tarnwick::win32 {
 namespace {
@@ -22,17 +23,9 @@ namespace {
 using ::testing::ElementsAre;
 using Kind = shell::DragEvent::Kind;
 
-class DragRecorder : public shell::WindowDelegate {
+class DragRecorder : public shell::testing::QuietWindowDelegate {
  public:
-  void on_resized(shell::PhysicalSize) override {}
-  void on_moved(shell::PhysicalPosition) override {}
-  bool on_close_requested() override { return true; }
-  void on_destroyed() override {}
-  void on_focus_changed(bool) override {}
-  void on_scale_factor_changed(double, shell::PhysicalSize) override {}
-  void on_theme_changed(shell::Theme) override {}
   void on_drag(const shell::DragEvent& event) override { events.push_back(event); }
-  void on_menu_item(std::string_view) override {}
 
   std::vector<shell::DragEvent> events;
 };
