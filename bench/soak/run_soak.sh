@@ -17,13 +17,22 @@
 # first half is that of the floor from the first quarter to the second, of the last half from
 # the third to the fourth. The floors are printed. Where the first half did not grow, no ratio
 # can be formed, and the target is that the last half grew by at most 1% of the process's
-# size; that also counts as met where the ratio is missed (growth within the noise), and the
-# verdict says which. PSS is printed but not judged: it moves whenever another process
+# size, or that the last floor is no more than that above the first (a dip in the first half
+# that the memory climbs back from is not growth); growth of at most 1% in the last half also
+# counts as met where the ratio is missed (growth within the noise), and the verdict says which. The engine itself does not meet that target over many reloads: the bare
+# WebKitGTK program's web process, showing the same page, gains a few tens of KiB per reload
+# too, in steps that depend on when its collector runs (for hundreds of reloads it may gain
+# nothing, then as much as the program's). So the web process's growth per reload is also put
+# beside the bare program's over the same reloads, and each document holds a ballast (4 MiB
+# unless --ballast says otherwise) until it is replaced: a document kept after its reload, by
+# the bridge or anything else, would keep its ballast, and the floor would grow by about that
+# much per reload; the verdict is that it grew by less than a quarter of it. PSS is printed but
+# not judged: it moves whenever another process
 # on the machine maps or lets go of the same libraries (another WebKit program starting or
 # ending), which says nothing of this one.
 #
 #   run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]
-#               [--results N] [--reloads N] [--settle MS] [--samples FILE]
+#               [--results N] [--reloads N] [--settle MS] [--ballast MIB] [--samples FILE]
 #   run_soak.sh --judge FILE
 #
 # --samples keeps the samples (JSON lines) in FILE; --judge prints the figures and verdicts of
@@ -43,6 +52,7 @@ source "$here/../../tests/lib/xvfb.sh"
 source "$here/../../tests/lib/work_area.sh"
 
 kTargetRatio=0.1
+kBallastPart=0.25 # of the ballast per reload: more growth than that says documents are kept
 kStepTimeout=300 # seconds one step may take before the soak gives up
 program="" bare="" standin="" port="" query="" keep="" judge=""
 while (($#)); do
@@ -53,13 +63,13 @@ while (($#)); do
     --port) port=$2; shift 2 ;;
     --samples) keep=$2; shift 2 ;;
     --judge) judge=$2; shift 2 ;;
-    --calls | --every | --results | --reloads | --settle) query+="&${1#--}=$2"; shift 2 ;;
+    --calls | --every | --results | --reloads | --settle | --ballast) query+="&${1#--}=$2"; shift 2 ;;
     *) echo "run_soak.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 if [[ -z "$judge" ]] && [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$port" ]]; then
   echo "usage: run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]" \
-    "[--results N] [--reloads N] [--settle MS] [--samples FILE]" >&2
+    "[--results N] [--reloads N] [--settle MS] [--ballast MIB] [--samples FILE]" >&2
   echo "       run_soak.sh --judge FILE" >&2
   exit 2
 fi
@@ -104,6 +114,7 @@ judge_samples() {
         slope($floor[0]; $floor[1]) as $first |
         slope($floor[2]; $floor[3]) as $last |
         ($last * (($b | length) - $floor[2].at) <= $v[$m] / 100) as $small |
+        ($floor[3].low - $floor[0].low <= $v[$m] / 100) as $back |
         "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end) floors, the lowest of each quarter: " +
           ($floor | map("\(mib(.low)) from step \(.at + 1)") | join(", ")),
         "  \($who) \($key | sub("^(host|web)"; "") | if . == "Private" then "private" else ascii_upcase end): floor per step, first half \(signed($first)), last half \(signed($last)); " +
@@ -113,9 +124,47 @@ judge_samples() {
             (if $ratio <= $t then "met" elif $small then "met: the last half grew by <= 1% of the size" else "NOT met" end) + ")"
           else
             "the first half did not grow, no ratio (" +
-            (if $small then "met: the last half grew by <= 1% of the size" else "NOT met: the last half grew by more than 1% of the size" end) + ")"
+            (if $small then "met: the last half grew by <= 1% of the size"
+             elif $back then "met: the last floor is within 1% of the size of the first"
+             else "NOT met: the last half grew by more than 1% of the size" end) + ")"
           end )
       end )))
+' "$1" || return 1
+  # The web process over the reloads, beside the baseline. The engine's own memory grows over
+  # many reloads, in the bare program too, and in steps that depend on when its collector runs;
+  # so what the program's web process gains is put beside what the bare program's gains over the
+  # same reloads, and whether documents are freed is judged by the ballast each one holds.
+  jq -s -r --arg part "$kBallastPart" '
+    def kib(x): (x | round | tostring) + " KiB";
+    def signed(x): (if x >= 0 then "+" else "" end) + kib(x);
+    def floors: . as $v | length as $n | [range(0; 5) | . * $n / 4 | floor] as $at |
+      [range(0; 4) | {at: $at[.], low: ($v[$at[.]:$at[. + 1]] | min)}];
+    ($part | tonumber) as $part |
+    # run -> {key -> growth per reload of the floor, whole run and last half} after the warm-up
+    (map(select(.phase == "reloads")) | group_by(.program) |
+     map(sort_by(.done) | .[1:] | select(length >= 4) | . as $b |
+       {key: $b[0].program, value: {ballast: ($b[0].ballastMiB // 0), growth:
+         (["webRss", "webPrivate"] | map(. as $key | ($b | map(.[$key]) | floors) as $fl |
+           def per_reload(a; b): ($fl[b].low - $fl[a].low) / ($b[$fl[b].at].done - $b[$fl[a].at].done);
+           {key: $key, value: {whole: per_reload(0; 3), last: per_reload(2; 3)}}) | from_entries)}}) |
+     from_entries) as $runs |
+    select($runs.program != null) |
+    "the web process over the reloads, growth of its floor per reload after the warm-up:",
+    (["webRss", "webPrivate"][] as $key |
+     ($key | if . == "webRss" then "RSS" else "private" end) as $name |
+     $runs.program.growth[$key] as $mine |
+     "  \($name): the program \(kib($mine.whole)), last half \(kib($mine.last))" +
+     (if $runs.bare then
+        "; the bare WebKitGTK program \(kib($runs.bare.growth[$key].whole)), last half " +
+        "\(kib($runs.bare.growth[$key].last)); the program beyond it, last half " +
+        signed($mine.last - $runs.bare.growth[$key].last)
+      else "" end)),
+    ($runs.program | select(.ballast > 0) | (.ballast * 1024) as $ballast |
+     .growth.webRss.whole as $growth |
+     "  each document holds \(kib($ballast)) until its reload: a document kept after it would " +
+     "add as much per reload. The floor grew \(kib($growth)) per reload (target below " +
+     "\(kib($ballast * $part)): " + (if $growth < $ballast * $part then "met, documents are freed"
+                                     else "NOT met, documents outlive their reloads" end) + ")")
 ' "$1"
 }
 

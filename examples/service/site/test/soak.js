@@ -5,10 +5,15 @@
 //   every     calls per step (default 10000)
 //   results   results of 1 MiB (plugin:image|rgba of a 512 x 512 image), in steps of 50
 //             (default 500)
-//   reloads   reloads of this page, in steps of 20 (default 600)
+//   reloads   reloads of this page, in steps of 20 (default 600); with the bridge, each document
+//             first listens for an event and makes a call, so that what the bridge keeps for a
+//             document is made 600 times and must go with it
+//   ballast   MiB that each document holds until it is replaced (default 4): a document that
+//             outlived its reload would keep it, so that the web process's floor would grow by
+//             about that much per reload, far above what the engine gains on its own
 //   settle    milliseconds of quiet before each step is reported (default 500), so that the
 //             engine's timers (its garbage collector's among them) have run when memory is read
-// Reports "soak-step" {phase, done, of} at the start of each phase (done 0) and after each step,
+// Reports "soak-step" {phase, done, of, step, ballastMiB} at the start of each phase (done 0) and after each step,
 // then waits until the stand-in holds as many "soak-ack" reports as steps were reported; reports
 // "soak-done" at the end and "soak-error" {phase, error} when a call fails. Without the bridge
 // (in the bare WebKitGTK program) it only reloads.
@@ -24,6 +29,9 @@
   const kStateKey = "tarnwick-soak";
   const kResultSide = 512; // 512 x 512 x 4 bytes = 1 MiB
   const bridge = window.__TARNWICK_BRIDGE__;
+  const ballastMiB = param("ballast", 4);
+  // Filled, so that its pages are really taken.
+  window.soakBallast = new Uint8Array(ballastMiB * 1048576).fill(1);
 
   const state = JSON.parse(sessionStorage.getItem(kStateKey) || "null") || {
     reported: 0,
@@ -37,7 +45,7 @@
     state.reported += 1;
     save();
     await pause(settle);
-    await window.report("soak-step", { phase, done, of, step: state.reported });
+    await window.report("soak-step", { phase, done, of, step: state.reported, ballastMiB });
     for (;;) {
       const response = await fetch("/__reports?kind=soak-ack", { cache: "no-store" });
       const acks = await response.json();
@@ -94,6 +102,19 @@
 
   // The reloads: each load of this page counts one until all are done.
   const reloads = plan.reloads;
+  if (bridge) {
+    try {
+      await bridge.invoke("plugin:event|listen", {
+        event: "soak-never-emitted",
+        target: { kind: "Any" },
+        handler: bridge.transformCallback(() => {}),
+      });
+      await bridge.invoke("plugin:app|version");
+    } catch (error) {
+      await fail("reloads", error);
+      return;
+    }
+  }
   if (state.reloaded > 0 && state.reloaded % reloads.step === 0) {
     await step("reloads", state.reloaded, reloads.total);
   }
