@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the notify benchmark: the real program under a private X server and session bus, its main
 # window showing the stand-in's notify-bench page, with the e2e tray host as the notification
-# server. The page times notify calls against event emits in the same run; this prints its
-# figures and the ratios notify/emit.
+# server. The page times notify calls against event emits and against the permission probe, an
+# asynchronous command that does nothing, in the same run; this prints its figures and the
+# ratios. Notify beside emit is held to the target; notify beside the probe says how much of
+# that is notify's own work, the rest being the hop to the workers and back that every
+# asynchronous command takes.
 #
 #   run_notify_bench.sh --program FILE --standin FILE --notification-server FILE --port N
 #                       [--rounds N] [--batch N] [--burst N] [--lanes N]
@@ -83,8 +86,10 @@ if [[ -n "$inner" ]]; then
     def f(x): (x * 1000 | round) / 1000;
     "notify bench: real program, WebKitGTK page, \(.rounds) samples of \(.batch) calls each, " +
       "throughput \(.burst) calls with \(.lanes) outstanding",
-    "  latency per call, median  notify \(f(.latencyMs.notify.median)) ms   emit \(f(.latencyMs.emit.median)) ms",
-    "  latency per call, p90     notify \(f(.latencyMs.notify.p90)) ms   emit \(f(.latencyMs.emit.p90)) ms",
+    "  latency per call, median  notify \(f(.latencyMs.notify.median)) ms   emit \(f(.latencyMs.emit.median)) ms" +
+      "   probe \(f(.latencyMs.probe.median)) ms",
+    "  latency per call, p90     notify \(f(.latencyMs.notify.p90)) ms   emit \(f(.latencyMs.emit.p90)) ms" +
+      "   probe \(f(.latencyMs.probe.p90)) ms",
     "  calls per second          notify \(.callsPerSecond.notify | round)   emit \(.callsPerSecond.emit | round)",
     "  notifications the server was shown: \($shown)",
     "ratio notify/emit latency (median): \(f(.latencyMs.notify.median / .latencyMs.emit.median))" +
@@ -92,6 +97,8 @@ if [[ -n "$inner" ]]; then
       (if .latencyMs.notify.median / .latencyMs.emit.median <= ($target | tonumber)
        then "met" else "NOT met" end) + ")",
     "ratio notify/emit latency (p90):    \(f(.latencyMs.notify.p90 / .latencyMs.emit.p90))",
+    "ratio notify/probe latency (median): \(f(.latencyMs.notify.median / .latencyMs.probe.median))" +
+      " (the work of notify itself; the rest of notify/emit is the hop to the workers and back)",
     "ratio notify/emit calls per second: \(f(.callsPerSecond.notify / .callsPerSecond.emit))"
   ' <<<"$data"
   exit 0

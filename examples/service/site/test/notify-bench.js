@@ -1,6 +1,9 @@
 // Measures notify calls from the page against event emits, the cheapest command a page may
-// call, in the same run, and reports the figures as "notify-bench". Parameters:
-//   rounds   latency samples of each command (default 30); the two alternate, so that both
+// call, in the same run, and against the permission probe (is_permission_granted), an
+// asynchronous command that does nothing on its worker: notify beside the probe is what notify
+// costs beyond the hop to the workers and back that every asynchronous command takes. Reports
+// the figures as "notify-bench". Parameters:
+//   rounds   latency samples of each command (default 30); the three take turns, so that all
 //            meet the same conditions
 //   batch    calls, one after the other, timed together as one sample (default 100): WebKit's
 //            clock moves in whole milliseconds, so one sample must span many calls for the
@@ -24,6 +27,7 @@
     notify: (n) => bridge.invoke("plugin:notification|notify",
       { options: { title: `bench ${n}`, body: "price level reached" } }),
     emit: (n) => bridge.invoke("plugin:event|emit", { event: "tarnwick-bench", payload: n }),
+    probe: () => bridge.invoke("plugin:notification|is_permission_granted"),
   };
   const now = () => performance.now();
   const quantile = (values, q) => {
@@ -47,9 +51,9 @@
       await calls.emit(n);
       await calls.notify(n);
     }
-    const samples = { notify: [], emit: [] };
+    const samples = { notify: [], emit: [], probe: [] };
     for (let n = 0; n < rounds; n += 1) {
-      for (const kind of n % 2 ? ["notify", "emit"] : ["emit", "notify"]) {
+      for (const kind of n % 2 ? ["notify", "emit", "probe"] : ["probe", "emit", "notify"]) {
         const started = now();
         for (let k = 0; k < batch; k += 1) await calls[kind](n * batch + k);
         samples[kind].push((now() - started) / batch);
@@ -68,6 +72,7 @@
       latencyMs: {
         notify: { median: quantile(samples.notify, 0.5), p90: quantile(samples.notify, 0.9) },
         emit: { median: quantile(samples.emit, 0.5), p90: quantile(samples.emit, 0.9) },
+        probe: { median: quantile(samples.probe, 0.5), p90: quantile(samples.probe, 0.9) },
       },
       callsPerSecond: {
         notify: Math.max(notifyFirst, notifySecond),
