@@ -19,17 +19,22 @@
 # can be formed, and the target is that the last half grew by at most 1% of the process's
 # size, or that the last floor is no more than that above the first (a dip in the first half
 # that the memory climbs back from is not growth); growth of at most 1% in the last half also
-# counts as met where the ratio is missed (growth within the noise), and the verdict says which. The engine itself does not meet that target over many reloads: the bare
-# WebKitGTK program's web process, showing the same page, gains a few tens of KiB per reload
-# too, in steps that depend on when its collector runs (for hundreds of reloads it may gain
-# nothing, then as much as the program's). So the web process's growth per reload is also put
-# beside the bare program's over the same reloads, and each document holds a ballast (4 MiB
-# unless --ballast says otherwise) until it is replaced: a document kept after its reload, by
-# the bridge or anything else, would keep its ballast, and the floor would grow by about that
-# much per reload; the verdict is that it grew by less than a quarter of it. PSS is printed but
-# not judged: it moves whenever another process
-# on the machine maps or lets go of the same libraries (another WebKit program starting or
-# ending), which says nothing of this one.
+# counts as met where the ratio is missed (growth within the noise), and the verdict says
+# which.
+#
+# The engine itself does not always meet that target over many reloads: the bare WebKitGTK
+# program's web process, showing the same page, may gain nothing for hundreds of reloads and
+# then a few tens of KiB per reload, as its collector happens to run. So the web process's
+# growth per reload is also put beside the bare program's over the same reloads, and each
+# document holds a ballast (4 MiB unless --ballast says otherwise) until it is replaced: a
+# document kept after its reload, by the bridge or anything else, would keep its ballast, and
+# the floor would grow by about that much per reload; the verdict is that it grew by less than
+# a quarter of it. The ballast's garbage also makes the collector run every few reloads, so
+# that the floors are what stays, not where a slow collector happened to be.
+#
+# PSS is printed but not judged: it moves whenever another process on the machine maps or lets
+# go of the same libraries (another WebKit program starting or ending), which says nothing of
+# this one.
 #
 #   run_soak.sh --program FILE --bare FILE --standin FILE --port N [--calls N] [--every N]
 #               [--results N] [--reloads N] [--settle MS] [--ballast MIB] [--samples FILE]
@@ -75,16 +80,17 @@ if [[ -z "$judge" ]] && [[ -z "$program" || -z "$bare" || -z "$standin" || -z "$
 fi
 # judge_samples FILE: the samples of FILE, per run, phase and process, with the growth of their
 # floors and the verdicts.
+# The floors of a run of values one step apart (jq): the run cut into four quarters, each with
+# the step it starts at and its lowest value, the level the memory comes back to after the
+# garbage collector of the web process has run (which it does more than once a quarter).
+kJqFloors='
+  def floors: . as $v | length as $n | [range(0; 5) | . * $n / 4 | floor] as $at |
+    [range(0; 4) | {at: $at[.], low: ($v[$at[.]:$at[. + 1]] | min)}];'
 judge_samples() {
-  jq -s -r --arg target "$kTargetRatio" '
+  jq -s -r --arg target "$kTargetRatio" "$kJqFloors"'
     def mib(kib): (kib / 1024 * 100 | round) / 100;
     def signed(kib): (if kib >= 0 then "+" else "" end) + (mib(kib) | tostring);
     def f(x): (x * 1000 | round) / 1000;
-    # The floors of a run of values one step apart: the run cut into four quarters, each with the
-    # step it starts at and its lowest value, the level the memory comes back to after the garbage
-    # collector of the web process has run (which it does more than once a quarter).
-    def floors: . as $v | length as $n | [range(0; 5) | . * $n / 4 | floor] as $at |
-      [range(0; 4) | {at: $at[.], low: ($v[$at[.]:$at[. + 1]] | min)}];
     def slope(a; b): (b.low - a.low) / (b.at - a.at);
     ($target | tonumber) as $t |
     "soak under Xvfb; memory in MiB (RSS / PSS / private) of the host and its web process",
@@ -134,11 +140,9 @@ judge_samples() {
   # many reloads, in the bare program too, and in steps that depend on when its collector runs;
   # so what the program's web process gains is put beside what the bare program's gains over the
   # same reloads, and whether documents are freed is judged by the ballast each one holds.
-  jq -s -r --arg part "$kBallastPart" '
+  jq -s -r --arg part "$kBallastPart" "$kJqFloors"'
     def kib(x): (x | round | tostring) + " KiB";
     def signed(x): (if x >= 0 then "+" else "" end) + kib(x);
-    def floors: . as $v | length as $n | [range(0; 5) | . * $n / 4 | floor] as $at |
-      [range(0; 4) | {at: $at[.], low: ($v[$at[.]:$at[. + 1]] | min)}];
     ($part | tonumber) as $part |
     # run -> {key -> growth per reload of the floor, whole run and last half} after the warm-up
     (map(select(.phase == "reloads")) | group_by(.program) |

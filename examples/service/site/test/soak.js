@@ -13,10 +13,10 @@
 //             about that much per reload, far above what the engine gains on its own
 //   settle    milliseconds of quiet before each step is reported (default 500), so that the
 //             engine's timers (its garbage collector's among them) have run when memory is read
-// Reports "soak-step" {phase, done, of, step, ballastMiB} at the start of each phase (done 0) and after each step,
-// then waits until the stand-in holds as many "soak-ack" reports as steps were reported; reports
-// "soak-done" at the end and "soak-error" {phase, error} when a call fails. Without the bridge
-// (in the bare WebKitGTK program) it only reloads.
+// Reports "soak-step" {phase, done, of, step, ballastMiB} at the start of each phase (done 0)
+// and after each step, then waits until the stand-in holds as many "soak-ack" reports as steps
+// were reported; reports "soak-done" at the end and "soak-error" {phase, error} when a call
+// fails. Without the bridge (in the bare WebKitGTK program) it only reloads.
 (async function () {
   "use strict";
   const param = (name, fallback) => Number(window.testParam(name) || fallback);
