@@ -129,7 +129,9 @@ class StandinServer {
     return m_conformance_closed;
   }
 
-  // Ends the conformance run: prints its closing lines once and stops serving.
+  // Ends the conformance run: prints its closing lines once and stops serving (a stop while
+  // the listening loop is between two listens, during an outage, is not seen: the caller
+  // repeats it until the loop has ended).
   void end_conformance() {
     {
       std::lock_guard lock(m_end_mutex);
@@ -138,9 +140,9 @@ class StandinServer {
       m_conformance_closed = true;
       m_conformance_over = true;
       m_outage.reset();
+      for (const std::string& line : m_conformance.closing_lines())
+        print_line(line);
     }
-    for (const std::string& line : m_conformance.closing_lines())
-      print_line(line);
     m_end.notify_all();
     m_server.stop();
   }
@@ -307,8 +309,10 @@ class StandinServer {
       // The verdicts are what a conformance run prints; the reports themselves only with --log.
       if (m_options.log_requests)
         std::cerr << to_text(*report) << std::endl;
-      // After the closing line, a late report is kept but no longer printed or counted.
-      if (!conformance_closed()) {
+      // After the closing line, a late report is kept but no longer printed or counted. The
+      // closing lines are printed under the same lock, so no verdict comes after them.
+      std::lock_guard lock(m_end_mutex);
+      if (!m_conformance_closed) {
         for (const std::string& line : m_conformance.take(*report))
           print_line(line);
       }
@@ -547,9 +551,13 @@ int run(const StandinOptions& options) {
   // A conformance run ends on its own: when every planned case has a verdict, or at its time.
   std::thread conformance_waiter;
   if (options.conformance) {
-    conformance_waiter = std::thread([&server, &options] {
+    conformance_waiter = std::thread([&server, &options, &http, &finished] {
       server.wait_for_conformance(std::chrono::seconds(options.conformance_seconds));
       server.end_conformance();
+      while (!finished) {
+        http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     });
   }
   bool listened = http.listen_after_bind();
