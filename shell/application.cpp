@@ -763,23 +763,19 @@ void Application::exit(int exit_code) {
   std::exit(exit_code);
 }
 
-bool Application::post(std::function<void()> task) {
-  std::weak_ptr<int> alive = m_lifetime;
-  return m_platform.event_loop().post([alive, task = std::move(task)] {
-    if (alive.lock())
-      task();
-  });
-}
-
-bool Application::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
-  std::weak_ptr<int> alive = m_lifetime;
-  auto guarded = [alive, task = std::move(task)] {
+std::function<void()> Application::while_alive(std::function<void()> task) const {
+  return [alive = std::weak_ptr<int>(m_lifetime), task = std::move(task)] {
     if (alive.lock())
       task();
   };
-  if (delay <= std::chrono::milliseconds::zero())
-    return m_platform.event_loop().post(std::move(guarded));
-  return m_platform.event_loop().post_after(delay, std::move(guarded));
+}
+
+bool Application::post(std::function<void()> task) {
+  return m_platform.event_loop().post(while_alive(std::move(task)));
+}
+
+bool Application::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  return m_platform.event_loop().post_after(delay, while_alive(std::move(task)));
 }
 
 bool Application::is_main_thread() const {

@@ -127,7 +127,7 @@ class Application : public bridge::BridgeHost {
   void exit(int exit_code);
   // Queues a task for the main thread, dropped when the application is gone by then. Any thread.
   bool post(std::function<void()> task);
-  // The same, once `delay` has passed (at once for zero or less). Main thread.
+  // The same, once `delay` has passed (zero or less: on the loop's next turn). Main thread.
   bool post_after(std::chrono::milliseconds delay, std::function<void()> task);
   bool is_main_thread() const;
 
@@ -145,6 +145,8 @@ class Application : public bridge::BridgeHost {
   bool is_registered_protocol(std::string_view name) const override;
 
  private:
+  // `task`, made to do nothing when it runs after the application has gone.
+  std::function<void()> while_alive(std::function<void()> task) const;
   friend class Builder;
   struct WindowRecord;
   struct TrayRecord;

@@ -56,17 +56,18 @@ bool MainThreadRunner::post_after(std::chrono::milliseconds delay, std::function
   return true;
 }
 
-void MainThreadRunner::timer_fired(std::uint64_t id) {
+bool MainThreadRunner::timer_fired(std::uint64_t id) {
   std::function<void()> task;
   {
     std::lock_guard lock(m_mutex);
     auto found = m_delayed.find(id);
     if (found == m_delayed.end())
-      return;
+      return false;
     task = std::move(found->second);
     m_delayed.erase(found);
   }
   post(std::move(task));
+  return true;
 }
 
 std::size_t MainThreadRunner::delayed_count() const {

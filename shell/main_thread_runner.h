@@ -62,8 +62,8 @@ class MainThreadRunner {
   // off the main thread, once stopped, or when the backend gave no timer.
   bool post_after(std::chrono::milliseconds delay, std::function<void()> task);
   // The timer armed for `id` fired: its task joins the queue. Main thread. An unknown id (the
-  // runner stopped meanwhile) does nothing.
-  void timer_fired(std::uint64_t id);
+  // runner stopped meanwhile) does nothing. Returns whether a task was waiting for it.
+  bool timer_fired(std::uint64_t id);
   // Delayed tasks not yet due. Any thread.
   std::size_t delayed_count() const;
   // Asks the loop to stop after the task that runs now. Returns false once stopped. Any thread.

@@ -189,7 +189,6 @@ Result<std::unique_ptr<GtkNativeWebView>> GtkNativeWebView::create(
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated),
                    webview.get());
   g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), webview.get());
-  g_signal_connect(view, "create", G_CALLBACK(&on_create), webview.get());
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), webview.get());
   contexts.add_view(webview->m_view, webview.get());
 
@@ -388,12 +387,6 @@ int GtkNativeWebView::on_permission_request(WebKitWebView*, WebKitPermissionRequ
     return FALSE;  // the engine decides
   webkit_permission_request_deny(request);
   return TRUE;
-}
-
-GtkWidget* GtkNativeWebView::on_create(WebKitWebView*, WebKitNavigationAction*, void*) {
-  // A new window that got past the policy decision (window.open): the backend makes windows for
-  // the shell only, so the page gets none, as the engine's own default would have it.
-  return nullptr;
 }
 
 void GtkNativeWebView::on_web_process_terminated(WebKitWebView*, int reason, void* self) {

@@ -24,7 +24,6 @@ typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GdkEventKey GdkEventKey;
 typedef struct _WebKitPermissionRequest WebKitPermissionRequest;
-typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace tarnwick::gtk {
@@ -73,7 +72,6 @@ class GtkNativeWebView : public shell::NativeWebView {
   static int on_key_press(GtkWidget* widget, GdkEventKey* event, void* self);
   static int on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                    void* self);
-  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, void* self);
   static int on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
                               void* self);
   static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);

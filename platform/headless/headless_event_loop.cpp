@@ -49,9 +49,7 @@ std::size_t HeadlessEventLoop::advance_time(std::chrono::milliseconds step) {
   while (!m_timers.empty() && m_timers.begin()->first <= m_now) {
     const std::uint64_t id = m_timers.begin()->second;
     m_timers.erase(m_timers.begin());
-    const std::size_t before = m_runner.delayed_count();
-    m_runner.timer_fired(id);
-    if (m_runner.delayed_count() < before)
+    if (m_runner.timer_fired(id))
       ++joined;
   }
   return joined;

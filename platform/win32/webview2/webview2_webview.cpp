@@ -362,14 +362,14 @@ class RequestResponder {
   // Main thread.
   void answer(shell::EndpointResponse response) {
     if (!m_answered.exchange(true) && !m_alive.expired())
-      m_finish(response);
+      m_finish(std::move(response));
   }
 
  private:
   void hand_over(std::optional<shell::EndpointResponse> response) {
-    m_post([alive = m_alive, finish = m_finish, response = std::move(response)] {
+    m_post([alive = m_alive, finish = m_finish, response = std::move(response)]() mutable {
       if (!alive.expired())
-        finish(response);
+        finish(std::move(response));
     });
   }
 
@@ -412,7 +412,7 @@ HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEve
                                        std::move(deferral)});
   auto responder = std::make_shared<RequestResponder>(
       m_context, m_alive, [this, id](std::optional<shell::EndpointResponse> response) {
-        finish_request(id, response);
+        finish_request(id, std::move(response));
       });
   m_delegate.on_protocol_request(
       target->protocol, std::move(*endpoint),
@@ -421,20 +421,22 @@ HRESULT WebView2WebView::resource_requested(ICoreWebView2WebResourceRequestedEve
 }
 
 void WebView2WebView::finish_request(std::uint64_t id,
-                                     const std::optional<shell::EndpointResponse>& response) {
+                                     std::optional<shell::EndpointResponse> response) {
   auto found = m_pending.find(id);
   if (found == m_pending.end())
     return;
   PendingRequest request = std::move(found->second);
   m_pending.erase(found);
-  answer_request(request.args.get(),
-                 response ? *response : shell::failure_response(shell::kUnansweredText, m_rules));
+  answer_request(
+      request.args.get(),
+      response ? std::move(*response) : shell::failure_response(shell::kUnansweredText, m_rules));
   request.deferral->Complete();
 }
 
 void WebView2WebView::answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                     const shell::EndpointResponse& response) {
-  auto made = make_resource_response(m_environment.get(), shell::with_rules(response, m_rules));
+                                     shell::EndpointResponse response) {
+  auto made =
+      make_resource_response(m_environment.get(), shell::with_rules(std::move(response), m_rules));
   if (made) {
     args->put_Response(made->get());
     return;

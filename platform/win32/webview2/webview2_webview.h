@@ -94,10 +94,10 @@ class WebView2WebView : public shell::NativeWebView, public WindowContent {
 
   // Answers the pending request `id` with `response`, or with a made-up failure when the shell
   // gave none (nullopt), and completes its deferral. Once per request; later calls find nothing.
-  void finish_request(std::uint64_t id, const std::optional<shell::EndpointResponse>& response);
+  void finish_request(std::uint64_t id, std::optional<shell::EndpointResponse> response);
   // Sets `response` on the request, or a failure response naming why it could not be built.
   void answer_request(ICoreWebView2WebResourceRequestedEventArgs* args,
-                      const shell::EndpointResponse& response);
+                      shell::EndpointResponse response);
   // The address a navigation reported at its start (or the current one).
   std::string navigation_address(UINT64 navigation_id) const;
 

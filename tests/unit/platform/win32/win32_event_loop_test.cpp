@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "unit/platform/event_loop_cases.h"
+
 namespace tarnwick::win32 {
 namespace {
 
@@ -66,29 +68,11 @@ TEST(Win32EventLoop, StopsAfterTheRunningTaskAndDropsTheRestUnrun) {
   EXPECT_FALSE(loop.request_exit(6));
 }
 
-// A delayed task comes through the window's timer, after what was posted when it was asked
-// for; one not yet due when the loop stops is destroyed unrun.
+// A delayed task comes through the window's timer.
 TEST(Win32EventLoop, ADelayedTaskRunsFromItsTimerAndOneNotDueIsDroppedAtTheStop) {
-  using std::chrono::hours;
-  using std::chrono::milliseconds;
   Win32EventLoop loop;
   ASSERT_TRUE(loop.initialise());
-  std::vector<std::string> order;
-  auto pending = std::make_shared<int>(0);
-  std::weak_ptr<int> watch = pending;
-  loop.post([&] {
-    EXPECT_TRUE(loop.post_after(
-        hours(1), [pending = std::move(pending)] { ADD_FAILURE() << "ran before it was due"; }));
-    EXPECT_TRUE(loop.post_after(milliseconds(20), [&] {
-      order.push_back("delayed");
-      loop.request_exit(8);
-    }));
-    loop.post([&] { order.push_back("posted"); });
-  });
-  EXPECT_EQ(loop.run(nullptr), 8);
-  EXPECT_EQ(order, (std::vector<std::string>{"posted", "delayed"}));
-  EXPECT_TRUE(watch.expired());
-  EXPECT_FALSE(loop.post_after(milliseconds(1), [] { ADD_FAILURE() << "ran after the stop"; }));
+  event_loop_cases::delayed_task_runs_from_its_timer_and_one_not_due_is_dropped(loop);
 }
 
 }  // namespace

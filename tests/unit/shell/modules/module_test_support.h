@@ -92,15 +92,11 @@ inline PageReply call_from(headless::HeadlessPlatform& platform, Application& ap
                            std::string_view webview, std::string_view command,
                            const Json& payload = Json::object()) {
   std::optional<PageReply> reply;
-  headless::HeadlessWebView* page = platform.webview(webview);
-  if (page == nullptr) {
+  if (platform.webview(webview) == nullptr) {
     ADD_FAILURE() << "no web view " << webview;
     return {};
   }
-  page->send_request(page_call(app, command, payload), [&](bridge::EndpointResponse response) {
-    const auto status = response.headers.get(page_api::kResponseStatusHeader);
-    reply = PageReply{std::string(status.value_or("")), Json::parse(body_text(response))};
-  });
+  send_call(platform, app, webview, command, payload, reply);
   // A guard against a hang, not a measurement: a reply that never comes fails the test.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!reply && std::chrono::steady_clock::now() < give_up) {

@@ -22,7 +22,6 @@
 
 #include "platform/win32/support/com_ref.h"
 #include "unit/platform/win32/webview2/not_implemented.h"
-#include "unit/platform/win32/webview2/not_implemented_controller4.h"
 
 namespace tarnwick::win32::fake {
 

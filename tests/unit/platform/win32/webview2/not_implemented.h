@@ -38,9 +38,11 @@ struct NotImplementedEnvironment : public ICoreWebView2Environment {
   }
 };
 
-// Every method of ICoreWebView2Controller answering E_NOTIMPL; a fake overrides what the code under
-// test calls.
-struct NotImplementedController : public ICoreWebView2Controller {
+// Every method of ICoreWebView2Controller4 and the controller interfaces it extends, answering
+// E_NOTIMPL: the fake controller stands in for a runtime that offers the newer ones too (it
+// answers QueryInterface for them only when a test asks it to); a fake overrides what the code
+// under test calls.
+struct NotImplementedController4 : public ICoreWebView2Controller4 {
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override { return E_NOTIMPL; }
@@ -98,6 +100,40 @@ struct NotImplementedController : public ICoreWebView2Controller {
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
     return E_NOTIMPL;
   }
+  // ICoreWebView2Controller2
+  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override {
+    return E_NOTIMPL;
+  }
+  // ICoreWebView2Controller3
+  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_RasterizationScaleChanged(ICoreWebView2RasterizationScaleChangedEventHandler* eventHandler,
+                                EventRegistrationToken* token) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE
+  remove_RasterizationScaleChanged(EventRegistrationToken token) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* boundsMode) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE put_BoundsMode(COREWEBVIEW2_BOUNDS_MODE boundsMode) override {
+    return E_NOTIMPL;
+  }
+  // ICoreWebView2Controller4
+  HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* value) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override { return E_NOTIMPL; }
 };
 
 // Every method of ICoreWebView2 answering E_NOTIMPL; a fake overrides what the code under test
