@@ -11,6 +11,9 @@
 #
 #   check_kit_wine.sh --kit ZIP --prefix WINEPREFIX --expected-line PRINTER.exe
 set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../lib/checks.sh
+source "$here/../lib/checks.sh"
 kit_zip="" prefix="" printer=""
 while (($#)); do
   case $1 in
@@ -33,10 +36,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; ((failures++)); }
-expect_eq() { if [[ "$2" == "$3" ]]; then ok "$1"; else bad "$1: got '$2', expected '$3'"; fi; }
 
 (cd "$work" && cmake -E tar xf "$kit_zip") || { echo "FAIL the kit does not unpack"; exit 1; }
 kit=$(find "$work" -maxdepth 1 -type d -name 'Tarnwick-proof-*' | head -n 1)
@@ -62,10 +61,7 @@ wine "$kit/tarnwick-proof.exe" press main nonsense+key >/dev/null 2>&1
 expect_eq "a bad command line ends with status 2" "$?" "2"
 
 # ---- prove.ps1 ---------------------------------------------------------------------------------
-pwsh_binary=$(command -v pwsh || true)
-[[ -z $pwsh_binary && -x $HOME/.local/share/tarnwick-tools/pwsh ]] &&
-  pwsh_binary=$HOME/.local/share/tarnwick-tools/pwsh
-if [[ -n $pwsh_binary ]]; then
+if pwsh_binary=$(find_pwsh); then
   checker="$work/checker-under-wine"
   printf '#!/bin/sh\nexec wine "%s" "$@" 2>/dev/null\n' "$kit/tarnwick-proof.exe" >"$checker"
   chmod +x "$checker"
@@ -74,15 +70,9 @@ if [[ -n $pwsh_binary ]]; then
   status=$?
   expect_eq "prove.ps1 prints the one line" "$(tr -d '\r' <"$work/prove.out")" "$expected"
   expect_eq "prove.ps1 ends with status 3" "$status" "3"
-  [[ -s $work/prove.err ]] && bad "prove.ps1 printed errors: $(cat "$work/prove.err")" ||
-    ok "prove.ps1 printed no errors"
-  if grep -qxF -- "$expected" "$kit/prove-report.txt" 2>/dev/null; then
-    ok "the report beside the kit holds the line"
-  else
-    bad "the report beside the kit holds the line"
-  fi
-  grep -q '^Tarnwick proof kit report, ' "$kit/prove-report.txt" 2>/dev/null &&
-    ok "the report says what it is" || bad "the report says what it is"
+  expect_empty "prove.ps1 printed no errors" "$work/prove.err"
+  expect_line "the report beside the kit holds the line" "$kit/prove-report.txt" "$expected"
+  expect_match "the report says what it is" "$kit/prove-report.txt" '^Tarnwick proof kit report, '
 else
   echo "note: PowerShell (pwsh) is not installed (scripts/install-deps installs it): prove.ps1 itself was not run"
 fi
@@ -121,8 +111,4 @@ else
   expect_eq "and ends with status 1" "$status" "1"
 fi
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

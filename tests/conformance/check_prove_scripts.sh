@@ -21,20 +21,16 @@ while (($#)); do
     *) echo "check_prove_scripts.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-pwsh_binary=$(command -v pwsh || true)
-[[ -z $pwsh_binary && -x $HOME/.local/share/tarnwick-tools/pwsh ]] &&
-  pwsh_binary=$HOME/.local/share/tarnwick-tools/pwsh
-[[ -n $pwsh_binary ]] || { echo "skipped: PowerShell 7 (pwsh) is not installed: scripts/install-deps"; exit 77; }
+# shellcheck source=../lib/checks.sh
+source "$source_dir/tests/lib/checks.sh"
+pwsh_binary=$(find_pwsh) ||
+  { echo "skipped: PowerShell 7 (pwsh) is not installed: scripts/install-deps"; exit 77; }
 for tool in curl jq python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 POWERSHELL_TELEMETRY_OPTOUT=1
 work=$(mktemp -d /tmp/tarnwick-prove.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; ((failures++)); }
-expect_eq() { if [[ "$2" == "$3" ]]; then ok "$1"; else bad "$1: got '$2', expected '$3'"; fi; }
 
 # ---- prove.ps1 ---------------------------------------------------------------------------------
 kit=$work/kit
@@ -73,29 +69,29 @@ chmod +x "$work/checker" "$kit/tarnwick.exe" "$kit/tarnwick_standin.exe"
 status=$?
 sed 's/^/    | /' "$work/prove.out"
 expect_eq "prove.ps1 ends with status 1 (one case failed)" "$status" "1"
-[[ -s $work/prove.err ]] && bad "no errors: $(cat "$work/prove.err")" || ok "it printed no errors"
+expect_empty "it printed no errors" "$work/prove.err"
 expect_eq "the closing line comes last" "$(tail -n 1 "$work/prove.out")" "4 passed, 1 failed"
-grep -qx 'PASS page-case: from the page' "$work/prove.out" && ok "the page's verdict is printed" ||
-  bad "the page's verdict is printed"
+expect_line "the page's verdict is printed" "$work/prove.out" 'PASS page-case: from the page'
 expect_eq "the checker was asked for the runtime first" "$(head -n 1 "$asked")" "runtime"
-grep -qx 'press main F5' "$asked" && ok "the reload key was pressed in main" || bad "the reload key was pressed"
-grep -qx 'PASS reload-F5: loaded again' "$work/prove.out" && ok "and the reload's verdict came" ||
-  bad "and the reload's verdict came"
-grep -qx 'PASS window-scale: the window at 144 dpi (150 %), its monitor at 144 dpi' "$work/prove.out" &&
-  ok "the window's scale is checked" || bad "the window's scale is checked"
-grep -qx 'PASS dark-frame: dark frame True, apps use the dark theme' "$work/prove.out" &&
-  ok "the dark frame is checked" || bad "the dark frame is checked"
-grep -q '^FAIL toast-arrived: this PowerShell cannot read the toast history' "$work/prove.out" &&
-  ok "the toast case fails with its reason" || bad "the toast case fails with its reason"
+expect_line "the reload key was pressed in main" "$asked" 'press main F5'
+expect_line "and the reload's verdict came" "$work/prove.out" 'PASS reload-F5: loaded again'
+expect_line "the window's scale is checked" "$work/prove.out" \
+  'PASS window-scale: the window at 144 dpi (150 %), its monitor at 144 dpi'
+expect_line "the dark frame is checked" "$work/prove.out" \
+  'PASS dark-frame: dark frame True, apps use the dark theme'
+expect_match "the toast case fails with its reason" "$work/prove.out" \
+  '^FAIL toast-arrived: this PowerShell cannot read the toast history'
 report=$kit/prove-report.txt
-grep -q '^Tarnwick proof kit report, ' "$report" && ok "the report is written beside the kit" ||
-  bad "the report is written beside the kit"
-grep -qx 'WebView2 runtime 131.0.2903.70' "$report" && ok "it names the runtime" || bad "it names the runtime"
+expect_match "the report is written beside the kit" "$report" '^Tarnwick proof kit report, '
+expect_line "it names the runtime" "$report" 'WebView2 runtime 131.0.2903.70'
 expect_eq "its last line is the closing line" "$(tail -n 1 "$report")" "4 passed, 1 failed"
 if [[ -f $work/program.started ]]; then
   ok "the program played its part"
-  kill -0 "$(cat "$work/program.started")" 2>/dev/null && bad "the program was stopped" ||
+  if kill -0 "$(cat "$work/program.started")" 2>/dev/null; then
+    bad "the program was stopped"
+  else
     ok "the program was stopped"
+  fi
 else
   bad "the program played its part"
 fi
@@ -108,7 +104,7 @@ rm -f "$work/program.started"
   >"$work/missing.out" 2>&1
 expect_eq "without a runtime it ends with the checker's status" "$?" "3"
 expect_eq "and prints only the checker's line" "$(cat "$work/missing.out")" "no runtime here"
-[[ -f $work/program.started ]] && bad "and starts nothing" || ok "and starts nothing"
+if [[ -f $work/program.started ]]; then bad "and starts nothing"; else ok "and starts nothing"; fi
 
 # ---- run_windows_tests.ps1 ---------------------------------------------------------------------
 build=$work/build
@@ -124,20 +120,14 @@ runner=$source_dir/packaging/windows/proof/run_windows_tests.ps1
 expect_eq "the test runner passes when every program passes" "$?" "0"
 expect_eq "with one line each and the closing line" "$(tail -n 1 "$work/runner.out")" "6 passed, 0 failed"
 expect_eq "each program ran once with --gtest_brief=1" "$(grep -c -- '--gtest_brief=1' "$work/tests.log")" "6"
-grep -q "resources_test.exe --gtest_brief=1 $build/tarnwick.exe\$" "$work/tests.log" &&
-  ok "the resources test is told where tarnwick.exe is" || bad "the resources test is told where tarnwick.exe is"
+expect_match "the resources test is told where tarnwick.exe is" "$work/tests.log" \
+  "resources_test.exe --gtest_brief=1 $build/tarnwick.exe\$"
 printf '#!/bin/sh\necho "2 tests failed"\nexit 1\n' >"$build/tests/windows/tarnwick_windows_toast_tests.exe"
 rm "$build/tests/windows/tarnwick_windows_event_loop_tests.exe"
 "$pwsh_binary" -NoProfile -NonInteractive -File "$runner" -Build "$build" >"$work/runner.out" 2>&1
 expect_eq "a failing or missing program fails the run" "$?" "1"
-grep -qx 'FAIL tarnwick_windows_toast_tests: status 1' "$work/runner.out" && ok "naming the failed one" ||
-  bad "naming the failed one"
-grep -q '^FAIL tarnwick_windows_event_loop_tests: not built' "$work/runner.out" &&
-  ok "and the missing one" || bad "and the missing one"
+expect_line "naming the failed one" "$work/runner.out" 'FAIL tarnwick_windows_toast_tests: status 1'
+expect_match "and the missing one" "$work/runner.out" '^FAIL tarnwick_windows_event_loop_tests: not built'
 expect_eq "closing line" "$(tail -n 1 "$work/runner.out")" "4 passed, 2 failed"
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

@@ -32,6 +32,9 @@ for tool in wine wineserver wineboot Xvfb openbox xdotool xwininfo xprop; do
 done
 
 here=$(cd "$(dirname "$0")" && pwd)
+# ok, bad and the expect_ checks; `failures` counts the failed checks of the case being run.
+# shellcheck source=../lib/checks.sh
+source "$here/../lib/checks.sh"
 work=$(mktemp -d /tmp/tarnwick-wine.XXXXXX)
 product=$build_dir/tarnwick.exe
 smoke=$build_dir/tests/wine/tarnwick_win32_smoke.exe
@@ -90,13 +93,6 @@ wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" 
 wineserver -w
 
 # ---- helpers --------------------------------------------------------------------------------
-failures=0
-case_failures=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; ((case_failures++)); }
-expect_eq() { if [[ "$2" == "$3" ]]; then ok "$1"; else bad "$1: got '$2', expected '$3'"; fi; }
-expect_has() { if grep -qF -- "$3" <<<"$2"; then ok "$1"; else bad "$1: '$3' not in: $2"; fi; }
-
 # wait_for COMMAND...: retries for up to 30 s.
 wait_for() {
   local _
@@ -105,8 +101,34 @@ wait_for() {
 }
 # Raises a window and gives it the keyboard (bounded: a window that never activates is no hang).
 activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
+# The visible X windows with exactly this title, one id a line; fails when there is none.
+visible_window_ids() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 # The X window with exactly this title, visible.
-window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+window_id() { visible_window_ids "$1" | head -1; }
+# until_window VAR TITLE: waits as wait_for does for the visible window titled TITLE and leaves
+# its X id in VAR; fails when it does not come.
+until_window() {
+  local _id _
+  for _ in $(seq 150); do
+    _id=$(window_id "$2")
+    [[ -n $_id ]] && { printf -v "$1" '%s' "$_id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# start_until_window VAR TITLE OUT ERR COMMAND...: starts COMMAND in the background, its output
+# in OUT and ERR and its process id left in STARTED_PID, and waits for its window titled TITLE as
+# until_window does. A window that does not come: the program is stopped and the call fails.
+# Called as a command of this shell, as exit_status is, so that the shell can wait for it later.
+start_until_window() {
+  local _var=$1 _title=$2 _out=$3 _err=$4
+  shift 4
+  "$@" >"$_out" 2>"$_err" &
+  STARTED_PID=$!
+  until_window "$_var" "$_title" && return 0
+  kill "$STARTED_PID" 2>/dev/null
+  return 1
+}
 # Inner size of a managed window (Wine's X window is the client area).
 inner_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 probe_text() { wine "$probe" text "$1" 2>/dev/null | tr -d '\r'; }
@@ -144,11 +166,10 @@ local_app_data() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"; }
 # The product without a web view runtime: the dialog, its link, Enter, status 101, no tray icon.
 case_runtime() {
   [[ -f $product && -f $build_dir/WebView2Loader.dll ]] || { bad "tarnwick.exe and WebView2Loader.dll are built"; return; }
-  wine "$product" >"$work/runtime.out" 2>"$work/runtime.err" &
-  local pid=$!
-  wait_for window_id Error || { bad "the missing-runtime dialog appears"; kill "$pid"; return; }
   local dialog
-  dialog=$(window_id Error)
+  start_until_window dialog Error "$work/runtime.out" "$work/runtime.err" wine "$product" ||
+    { bad "the missing-runtime dialog appears"; return; }
+  local pid=$STARTED_PID
   ok "the missing-runtime dialog appears"
   # The runtime is looked for before any window is built: the dialog has nothing behind it.
   expect_eq "no Tarnwick window exists behind it" \
@@ -189,9 +210,11 @@ case_runtime() {
 # starts all the same and says in its own dialog which Windows it needs; Enter ends it with 101.
 case_no_icu() {
   [[ -f $product ]] || { bad "tarnwick.exe is built"; return; }
-  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;icu=" wine "$product" >"$work/no_icu.out" 2>"$work/no_icu.err" &
-  local pid=$!
-  wait_for window_id Error || { bad "the program's own dialog appears"; kill "$pid"; return; }
+  local dialog
+  start_until_window dialog Error "$work/no_icu.out" "$work/no_icu.err" \
+    env WINEDLLOVERRIDES="$WINEDLLOVERRIDES;icu=" wine "$product" ||
+    { bad "the program's own dialog appears"; return; }
+  local pid=$STARTED_PID
   ok "the program's own dialog appears"
   expect_has "it names the Windows needed" "$(probe_text Error)" \
     "Windows 10 version 1903 (May 2019 Update) or later is needed"
@@ -200,7 +223,7 @@ case_no_icu() {
     "$(wine "$probe" text Tarnwick >/dev/null 2>&1; echo $?)" 1
   [[ -n ${TARNWICK_WINE_SCREENSHOTS:-} ]] &&
     import -window root "$TARNWICK_WINE_SCREENSHOTS/no-icu.png" 2>/dev/null
-  activate "$(window_id Error)"
+  activate "$dialog"
   xdotool key --clearmodifiers Return
   exit_status "$pid"
   expect_eq "Enter ends the program with status 101" "$EXIT_STATUS" 101
@@ -210,11 +233,10 @@ case_no_icu() {
 
 # Windows of the real application on the win32 backend: sizes, minimum, topmost, close rules.
 case_smoke_windows() {
-  wine "$smoke" run >"$work/windows.out" 2>"$work/windows.err" &
-  local pid=$!
-  wait_for window_id Tarnwick || { bad "the main window appears"; kill "$pid"; return; }
   local main
-  main=$(window_id Tarnwick)
+  start_until_window main Tarnwick "$work/windows.out" "$work/windows.err" wine "$smoke" run ||
+    { bad "the main window appears"; return; }
+  local pid=$STARTED_PID
   ok "the main window appears"
   expect_eq "main inner size" "$(inner_size "$main")" "1440x900"
   expect_eq "main keeps its minimum inner size when made smaller" \
@@ -225,9 +247,8 @@ case_smoke_windows() {
     'AppData\Local\com.tarnwick.desktop'
   # The tray menu's second item opens the mini window.
   choose_tray_item left 2
-  if ! wait_for window_id "鷺影 迷你看盤"; then bad "the mini window appears"; kill "$pid"; return; fi
   local mini
-  mini=$(window_id "鷺影 迷你看盤")
+  if ! until_window mini "鷺影 迷你看盤"; then bad "the mini window appears"; kill "$pid"; return; fi
   ok "the mini window appears"
   expect_eq "mini inner size" "$(inner_size "$mini")" "320x600"
   expect_has "mini stays on top" "$(xprop -id "$mini" _NET_WM_STATE)" "_NET_WM_STATE_ABOVE"
@@ -264,9 +285,8 @@ case_smoke_tray() {
   wait_for grep -q ready "$work/tray.out" || { bad "the program is ready"; kill "$pid"; return; }
   expect_has "the tray icon has the tooltip and three items" "$(cat "$work/tray.out")" \
     "tray tooltip 鷺影 台股到價提醒 items 3"
-  wait_for window_id Tarnwick
   local main
-  main=$(window_id Tarnwick)
+  until_window main Tarnwick
   # "mini" opens the mini window, which takes the focus.
   choose_tray_item right 2
   wait_for window_id "鷺影 迷你看盤" && ok "mini opens the mini window" || bad "mini opens the mini window"
@@ -290,13 +310,14 @@ case_smoke_tray() {
 
 # A start-up failure is shown in a dialog, and Enter ends the program with 101.
 case_smoke_setup_failure() {
-  wine "$smoke" setup-fails >"$work/failure.out" 2>"$work/failure.err" &
-  local pid=$!
-  wait_for window_id Error || { bad "the failure dialog appears"; kill "$pid"; return; }
+  local dialog
+  start_until_window dialog Error "$work/failure.out" "$work/failure.err" wine "$smoke" setup-fails ||
+    { bad "the failure dialog appears"; return; }
+  local pid=$STARTED_PID
   ok "the failure dialog appears"
   expect_has "it shows the failure text" "$(probe_text Error)" \
     "Failed to setup app: error encountered during setup hook: the smoke's setup hook fails on purpose"
-  activate "$(window_id Error)"
+  activate "$dialog"
   xdotool key --clearmodifiers Return
   exit_status "$pid"
   expect_eq "Enter ends the program with status 101" "$EXIT_STATUS" 101
@@ -316,9 +337,9 @@ arg $link"
   # With no mask flags the shell first shows the failure in a message box of its own; OK closes
   # it and the call then fails.
   wine "$smoke" launch "no-such-program-here" "https://example.test/" >"$work/launch2.out" 2>&1 &
-  local launch=$!
-  if wait_for window_id Error; then
-    activate "$(window_id Error)"
+  local launch=$! dialog
+  if until_window dialog Error; then
+    activate "$dialog"
     xdotool key --clearmodifiers Return
   fi
   exit_status "$launch"
@@ -331,11 +352,10 @@ arg $link"
 # (Windows keeps those) report nothing; a new menu bar brings its own shortcuts.
 case_accelerators() {
   local out=$work/accelerators.out
-  wine "$accelerator_window" >"$out" 2>"$work/accelerators.err" &
-  local pid=$!
-  wait_for window_id Accelerators || { bad "the window appears"; kill "$pid"; return; }
   local window
-  window=$(window_id Accelerators)
+  start_until_window window Accelerators "$out" "$work/accelerators.err" wine "$accelerator_window" ||
+    { bad "the window appears"; return; }
+  local pid=$STARTED_PID
   reported() { tr -d '\r' <"$out" | grep -c "^menu item $1\$"; }
   more_reported() { (($(reported "$1") > $2)); }
   # press KEY ID: the key, then waits until the item has been reported once more.
@@ -397,14 +417,20 @@ for file in "$here"/cases/*.sh; do
 done
 
 passed=0
+failed_cases=0
 for name in "${cases[@]}"; do
   echo "=== $name"
-  case_failures=0
+  failures=0
   started=$(date +%s)
   "case_$name"
   wineserver -k >/dev/null 2>&1; wineserver -w
-  if ((case_failures == 0)); then ((passed++)); echo "=== $name passed ($(($(date +%s) - started)) s)"
-  else ((failures++)); echo "=== $name FAILED ($(($(date +%s) - started)) s)"; fi
+  if ((failures == 0)); then
+    passed=$((passed + 1))
+    echo "=== $name passed ($(($(date +%s) - started)) s)"
+  else
+    failed_cases=$((failed_cases + 1))
+    echo "=== $name FAILED ($(($(date +%s) - started)) s)"
+  fi
 done
-echo "$passed passed, $failures failed"
-((failures == 0))
+echo "$passed passed, $failed_cases failed"
+((failed_cases == 0))

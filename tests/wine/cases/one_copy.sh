@@ -5,8 +5,8 @@
 # WebView2Loader.dll (tests/wine/fake_webview2_loader.cpp) in a folder of its own. Loaded by
 # run_wine.sh, which provides the helpers and runs case_one_copy.
 
-# Visible X windows titled exactly TITLE.
-visible_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# How many visible X windows are titled exactly TITLE.
+visible_windows() { visible_window_ids "$1" | wc -l; }
 is_minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
 is_restored() {
   xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && ! is_minimised "$1"
@@ -20,11 +20,10 @@ case_one_copy() {
   cp "$product" "$loader" "$folder/"
   local program=$folder/tarnwick.exe
 
-  wine "$program" >"$work/one_copy.first.out" 2>"$work/one_copy.first.err" &
-  local first=$!
-  wait_for window_id Tarnwick || { bad "the first copy's main window appears"; kill "$first"; return; }
   local main
-  main=$(window_id Tarnwick)
+  start_until_window main Tarnwick "$work/one_copy.first.out" "$work/one_copy.first.err" \
+    wine "$program" || { bad "the first copy's main window appears"; return; }
+  local first=$STARTED_PID
   ok "the first copy's main window appears"
 
   # Someone else's window in front: the mini window, which takes the foreground.
