@@ -13,6 +13,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/standin.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/standin.sh"
 
 app="" bare="" standin="" port=0 rounds=5
 while (($#)); do
@@ -37,12 +39,11 @@ fi
 if [[ -n "${inner:-}" ]]; then
   open_work_area
 
-  "$standin" --port "$port" --override "/=/test/run.html?script=loaded" >"$work/standin.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q 'serving' "$work/standin.out" && break
-    sleep 0.05
-  done
+  launch_standin "$work/standin.out" "$work/standin.err" \
+    "$standin" --port "$port" --override "/=/test/run.html?script=loaded"
+  status=$?
+  pids+=("$standin_pid")
+  ((status == 0)) || { echo "bench_startup: the stand-in did not start: $(cat "$work/standin.err")" >&2; exit 1; }
   origin="http://127.0.0.1:$port"
 
   # Descendants of a process, itself included, one id a line.
