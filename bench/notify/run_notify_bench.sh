@@ -109,20 +109,11 @@ fi
 for tool in Xvfb dbus-run-session jq; do
   command -v "$tool" >/dev/null || { echo "bench_notify: $tool is missing (scripts/install-deps)"; exit 1; }
 done
-xvfb_pid=""
-log=$(mktemp)
-start_xvfb 150 199 "$log"
-if [[ -z "$xvfb_pid" ]]; then
-  echo "bench_notify: cannot start Xvfb: $(cat "$log")"
-  rm -f "$log"
-  exit 1
-fi
-session_log=$(mktemp)
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$log" "$session_log"' EXIT
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none
+open_work_area
+open_bench_screen bench_notify
 # The session's own chatter (bus activation, WebKit's helpers) goes to a log, shown on failure.
 dbus-run-session -- "$0" --inner --program "$program" --standin "$standin" \
-  --notification-server "$server" --port "$port" "${passthrough[@]}" 2>"$session_log"
+  --notification-server "$server" --port "$port" "${passthrough[@]}" 2>"$work/session.log"
 status=$?
-((status == 0)) || tail -n 20 "$session_log"
+((status == 0)) || tail -n 20 "$work/session.log"
 exit "$status"

@@ -13,6 +13,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/bench_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/bench_session.sh"
 # shellcheck source=../../tests/lib/standin.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/standin.sh"
 
@@ -137,10 +139,9 @@ fi
 for tool in Xvfb dbus-run-session curl; do
   command -v "$tool" >/dev/null || { echo "bench_startup: missing tool $tool" >&2; exit 1; }
 done
-start_xvfb 150 199 /dev/null
-[[ -n "$xvfb_pid" ]] || { echo "bench_startup: cannot start Xvfb" >&2; exit 1; }
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+open_work_area
+open_bench_screen bench_startup
 # Xvfb has no GPU; WebKit's DMA-BUF renderer falls back slowly there (both programs alike).
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none WEBKIT_DISABLE_DMABUF_RENDERER=1
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
 dbus-run-session -- "$0" --inner --app "$app" --bare "$bare" --standin "$standin" --port "$port" \
   --rounds "$rounds"
