@@ -17,6 +17,10 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/bench_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/bench_session.sh"
+# shellcheck source=../../tests/lib/standin.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/standin.sh"
 
 kReplyTarget=1.3     # small call against the bare message with reply
 kEndpointTarget=0.9  # small call against the same call on the program's own endpoint route
@@ -44,23 +48,15 @@ done
 
 open_work_area
 
-start_xvfb 150 199 "$work/xvfb.log"
-[[ -n "$xvfb_pid" ]] || { echo "bench_calls: cannot start Xvfb: $(cat "$work/xvfb.log")"; exit 1; }
-pids+=("$xvfb_pid")
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none
-mkdir -p "$work/home" "$work/data" "$work/run" "$work/bare-data"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export XDG_CONFIG_HOME="$work/home/.config"
+open_bench_screen bench_calls
+use_bench_folders
+mkdir -p "$work/bare-data"
 
 page="/test/run.html?script=call-bench$query"
-"$standin" --port "$port" --override "/=$page" >"$work/standin.out" 2>"$work/standin.err" &
-pids+=($!)
-for _ in $(seq 100); do grep -q 'serving' "$work/standin.out" && break; sleep 0.1; done
-grep -q 'serving' "$work/standin.out" || {
-  echo "bench_calls: the stand-in did not start: $(cat "$work/standin.err")"
-  exit 1
-}
+launch_standin "$work/standin.out" "$work/standin.err" "$standin" --port "$port" --override "/=$page"
+status=$?
+pids+=("$standin_pid")
+((status == 0)) || { echo "bench_calls: the stand-in did not start: $(cat "$work/standin.err")"; exit 1; }
 
 # Runs one program until its page has reported `kind` for the `count`-th time; prints that line.
 run_until_reported() {

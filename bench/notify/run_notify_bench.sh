@@ -17,6 +17,10 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/bench_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/bench_session.sh"
+# shellcheck source=../../tests/lib/standin.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/standin.sh"
 
 kLatencyTarget=1.3
 program="" standin="" server="" port="" inner="" query=""
@@ -45,20 +49,17 @@ fi
 # ---- inside the session bus -------------------------------------------------------------------
 if [[ -n "$inner" ]]; then
   open_work_area
-  mkdir -p "$work/home" "$work/data" "$work/run"
-  chmod 700 "$work/run"
-  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-  export XDG_CONFIG_HOME="$work/home/.config"
+  use_bench_folders
 
   "$server" serve --notifications "$work/notifications.jsonl" >"$work/server.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do grep -q '^ready' "$work/server.log" && break; sleep 0.1; done
 
-  "$standin" --port "$port" --override "/=/test/run.html?script=notify-bench$query" \
-    >"$work/standin.out" 2>"$work/standin.err" &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q 'serving' "$work/standin.out" && break; sleep 0.1; done
-  grep -q 'serving' "$work/standin.out" || {
+  launch_standin "$work/standin.out" "$work/standin.err" \
+    "$standin" --port "$port" --override "/=/test/run.html?script=notify-bench$query"
+  status=$?
+  pids+=("$standin_pid")
+  ((status == 0)) || {
     echo "bench_notify: the stand-in did not start: $(cat "$work/standin.err")"
     exit 1
   }
@@ -108,20 +109,11 @@ fi
 for tool in Xvfb dbus-run-session jq; do
   command -v "$tool" >/dev/null || { echo "bench_notify: $tool is missing (scripts/install-deps)"; exit 1; }
 done
-xvfb_pid=""
-log=$(mktemp)
-start_xvfb 150 199 "$log"
-if [[ -z "$xvfb_pid" ]]; then
-  echo "bench_notify: cannot start Xvfb: $(cat "$log")"
-  rm -f "$log"
-  exit 1
-fi
-session_log=$(mktemp)
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$log" "$session_log"' EXIT
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none
+open_work_area
+open_bench_screen bench_notify
 # The session's own chatter (bus activation, WebKit's helpers) goes to a log, shown on failure.
 dbus-run-session -- "$0" --inner --program "$program" --standin "$standin" \
-  --notification-server "$server" --port "$port" "${passthrough[@]}" 2>"$session_log"
+  --notification-server "$server" --port "$port" "${passthrough[@]}" 2>"$work/session.log"
 status=$?
-((status == 0)) || tail -n 20 "$session_log"
+((status == 0)) || tail -n 20 "$work/session.log"
 exit "$status"

@@ -55,6 +55,10 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$here/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/bench_session.sh
+source "$here/../../tests/lib/bench_session.sh"
+# shellcheck source=../../tests/lib/standin.sh
+source "$here/../../tests/lib/standin.sh"
 
 kTargetRatio=0.1
 kBallastPart=0.25 # of the ballast per reload: more growth than that says documents are kept
@@ -183,14 +187,9 @@ for tool in Xvfb jq curl; do
 done
 
 open_work_area
-start_xvfb 150 199 "$work/xvfb.log"
-[[ -n "$xvfb_pid" ]] || { echo "bench_soak: cannot start Xvfb: $(cat "$work/xvfb.log")"; exit 1; }
-pids+=("$xvfb_pid")
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none WEBKIT_DISABLE_DMABUF_RENDERER=1
-mkdir -p "$work/home" "$work/data" "$work/run" "$work/cache"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/cache"
+open_bench_screen bench_soak
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
+use_bench_folders
 
 origin="http://127.0.0.1:$port"
 
@@ -230,12 +229,11 @@ soak_run() {
   local name=$1 standin_pid host line sampled=0 started=$SECONDS web
   local web_rss web_pss web_private host_rss host_pss host_private
   shift
-  "$standin" --port "$port" --override "/=/test/run.html?script=soak$query" \
-    >"$work/$name.standin.out" 2>"$work/$name.standin.err" &
-  standin_pid=$!
+  launch_standin "$work/$name.standin.out" "$work/$name.standin.err" \
+    "$standin" --port "$port" --override "/=/test/run.html?script=soak$query"
+  local launched=$?
   pids+=("$standin_pid")
-  for _ in $(seq 100); do grep -q 'serving' "$work/$name.standin.out" && break; sleep 0.1; done
-  grep -q 'serving' "$work/$name.standin.out" || {
+  ((launched == 0)) || {
     echo "bench_soak: the stand-in did not start: $(cat "$work/$name.standin.err")"
     return 1
   }

@@ -13,6 +13,10 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
 # shellcheck source=../../tests/lib/work_area.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/work_area.sh"
+# shellcheck source=../../tests/lib/bench_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/bench_session.sh"
+# shellcheck source=../../tests/lib/standin.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/standin.sh"
 
 app="" bare="" standin="" port=0 rounds=5
 while (($#)); do
@@ -37,12 +41,11 @@ fi
 if [[ -n "${inner:-}" ]]; then
   open_work_area
 
-  "$standin" --port "$port" --override "/=/test/run.html?script=loaded" >"$work/standin.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q 'serving' "$work/standin.out" && break
-    sleep 0.05
-  done
+  launch_standin "$work/standin.out" "$work/standin.err" \
+    "$standin" --port "$port" --override "/=/test/run.html?script=loaded"
+  status=$?
+  pids+=("$standin_pid")
+  ((status == 0)) || { echo "bench_startup: the stand-in did not start: $(cat "$work/standin.err")" >&2; exit 1; }
   origin="http://127.0.0.1:$port"
 
   # Descendants of a process, itself included, one id a line.
@@ -136,10 +139,9 @@ fi
 for tool in Xvfb dbus-run-session curl; do
   command -v "$tool" >/dev/null || { echo "bench_startup: missing tool $tool" >&2; exit 1; }
 done
-start_xvfb 150 199 /dev/null
-[[ -n "$xvfb_pid" ]] || { echo "bench_startup: cannot start Xvfb" >&2; exit 1; }
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+open_work_area
+open_bench_screen bench_startup
 # Xvfb has no GPU; WebKit's DMA-BUF renderer falls back slowly there (both programs alike).
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none WEBKIT_DISABLE_DMABUF_RENDERER=1
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
 dbus-run-session -- "$0" --inner --app "$app" --bare "$bare" --standin "$standin" --port "$port" \
   --rounds "$rounds"

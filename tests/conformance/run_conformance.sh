@@ -5,7 +5,9 @@
 # ends with "N passed, N failed" and a matching status. This script is the run's driver: it does
 # what a page cannot do itself (press the reload keys, close a window as its close button does,
 # look for a toast at the notification server), and is the default handler of http links, so
-# that a link the program hands to the system arrives back at the stand-in.
+# that a link the program hands to the system arrives back at the stand-in. Its session is the
+# end-to-end runner's (tests/lib/session.sh), and it looks at the windows and waits with the
+# end-to-end cases' helpers (tests/e2e/lib.sh).
 #
 #   run_conformance.sh --build-dir DIR --standin-port N [--artefacts DIR] [--timeout SECONDS]
 #
@@ -14,8 +16,10 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-# shellcheck source=../lib/xvfb.sh
-source "$here/../lib/xvfb.sh"
+# shellcheck source=../lib/session.sh
+source "$here/../lib/session.sh"
+# shellcheck source=../lib/standin.sh
+source "$here/../lib/standin.sh"
 build_dir="" artefacts="" standin_port=0 timeout=150
 while (($#)); do
   case "$1" in
@@ -42,52 +46,30 @@ fi
 
 # A network of its own where the kernel allows one, as the end-to-end stage has: the stand-in
 # takes the port the program is built for, and a second checkout's run must not see it.
-if [[ -z "${inner:-}" && -z "${TARNWICK_CONFORMANCE_PRIVATE_NET:-}" ]]; then
-  for unshare_flags in "--net" "--map-root-user --net"; do
-    # shellcheck disable=SC2086
-    if unshare $unshare_flags -- sh -c 'ip link set lo up' 2>/dev/null; then
-      export TARNWICK_CONFORMANCE_PRIVATE_NET=1
-      # shellcheck disable=SC2086
-      exec unshare $unshare_flags -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" \
-        --build-dir "$build_dir" --artefacts "$artefacts" --standin-port "$standin_port" \
-        --timeout "$timeout"
-    fi
-  done
-  echo "conformance: no private network here; the run shares the machine's loopback ports"
+if [[ -z "${inner:-}" ]]; then
+  enter_private_network conformance TARNWICK_CONFORMANCE_PRIVATE_NET "$0" --build-dir "$build_dir" \
+    --artefacts "$artefacts" --standin-port "$standin_port" --timeout "$timeout"
 fi
 
 # ---- inside the session bus: the driver ---------------------------------------------------
 if [[ -n "${inner:-}" ]]; then
-  pids=()
-  stop_all() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  }
-  trap stop_all EXIT
-  openbox --sm-disable >"$artefacts/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  # The end-to-end helpers, with the artefacts folder as the case's: the programs they start
+  # (start_program) and those added to E2E_PIDS are stopped when the driver ends.
+  notifications="$artefacts/notifications.jsonl"
+  E2E_SOURCE_DIR=$source_dir E2E_BUILD_DIR=$build_dir E2E_CASE_DIR=$artefacts
+  E2E_STANDIN_PORT=$standin_port E2E_NOTIFICATIONS=$notifications
+  # shellcheck source=../e2e/lib.sh
+  source "$source_dir/tests/e2e/lib.sh"
+  start_window_manager "$artefacts/openbox.log"
+  E2E_PIDS+=("$window_manager_pid")
 
   private="$run_root/case"
-  mkdir -p "$private/home" "$private/data/applications" "$private/run" "$private/cache" \
-    "$private/config"
-  chmod 700 "$private/run"
-  export HOME="$private/home" XDG_DATA_HOME="$private/data" XDG_RUNTIME_DIR="$private/run"
-  export XDG_CACHE_HOME="$private/cache" XDG_CONFIG_HOME="$private/config"
+  make_private_folders "$private"
+  mkdir -p "$private/data/applications"
+  use_private_folders "$private"
 
-  notifications="$artefacts/notifications.jsonl"
-  : >"$notifications"
-  "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$notifications" \
-    >"$artefacts/tray_host.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do
-    grep -q '^ready' "$artefacts/tray_host.log" && break
-    sleep 0.1
-  done
+  start_tray_host "$build_dir" "$notifications" "$artefacts/tray_host.log"
+  E2E_PIDS+=("$tray_host_pid")
 
   # The system's handler of http links: it fetches the link, as a browser would.
   recorder="$private/link-recorder"
@@ -112,18 +94,14 @@ x-scheme-handler/https=tarnwick-conformance-recorder.desktop
 MIME
 
   url="http://127.0.0.1:$standin_port"
-  "$build_dir/examples/service/tarnwick_standin" --port "$standin_port" --conformance \
-    --conformance-timeout "$timeout" > >(tee "$artefacts/standin.out") 2>"$artefacts/standin.err" &
-  standin_pid=$!
-  for _ in $(seq 100); do
-    grep -q 'serving .* on http://' "$artefacts/standin.out" 2>/dev/null && break
-    sleep 0.1
-  done
-  "$build_dir/src/tarnwick" >"$artefacts/tarnwick.out" 2>"$artefacts/tarnwick.err" &
-  tarnwick_pid=$!
-  pids+=("$tarnwick_pid")
+  # Its verdicts and closing line are the run's output; a stand-in that does not come up ends
+  # the run below with its own status.
+  launch_standin --echo "$artefacts/standin.out" "$artefacts/standin.err" \
+    "$build_dir/examples/service/tarnwick_standin" --port "$standin_port" --conformance \
+    --conformance-timeout "$timeout"
+  start_program tarnwick "$build_dir/src/tarnwick"
+  tarnwick_pid=$PROGRAM_PID
 
-  # verdict NAME OK DETAIL: a verdict of this driver, posted as the pages post theirs.
   # post KIND DATA: one report, tried again while the service is away (an outage).
   post() {
     local body
@@ -141,10 +119,16 @@ MIME
   }
   # What only the program's log shows on Linux: its own offline page during the outage.
   post conformance-plan '{"cases": ["offline-page-shown"]}'
+  # window_of NAME: the id of the visible window of this name ("main" or "mini"), empty when
+  # there is none.
   window_of() {
-    local title='^Tarnwick$'
-    [[ $1 == mini ]] && title='^鷺影 迷你看盤$'
-    xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1
+    local title=$MAIN_TITLE
+    [[ $1 == mini ]] && title=$MINI_TITLE
+    find_window "$title" 1
+  }
+  # has_toast TITLE: the notification server was shown a notification of this title.
+  has_toast() {
+    jq -e --arg title "$1" 'select(.summary == $title)' "$notifications" >/dev/null 2>&1
   }
   perform() {
     local action=$1 kind wid
@@ -153,38 +137,31 @@ MIME
       press)
         wid=$(window_of "$(jq -r .window <<<"$action")")
         [[ -n "$wid" ]] || { echo "driver: no window for $action"; return; }
-        xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-        xdotool key --clearmodifiers "$(jq -r .keys <<<"$action")"
+        press_keys "$wid" "$(jq -r .keys <<<"$action")"
         ;;
       close)
         wid=$(window_of "$(jq -r .window <<<"$action")")
         [[ -n "$wid" ]] || { echo "driver: no window for $action"; return; }
-        "$build_dir/tests/e2e/tarnwick_close_window" "$wid"
+        close_window "$wid"
         ;;
       check-toast)
         local title expect
         title=$(jq -r .title <<<"$action")
         expect=$(jq -r .expect <<<"$action")
-        for _ in $(seq 150); do
-          if jq -e --arg title "$title" 'select(.summary == $title)' "$notifications" >/dev/null 2>&1; then
-            local app
-            app=$(jq -r --arg title "$title" 'select(.summary == $title) | .app_name' "$notifications" | head -n 1)
-            verdict "$expect" true "the notification server got \"$title\" from $app"
-            return
-          fi
-          sleep 0.1
-        done
+        if wait_until 15 has_toast "$title"; then
+          local app
+          app=$(jq -r --arg title "$title" 'select(.summary == $title) | .app_name' "$notifications" | head -n 1)
+          verdict "$expect" true "the notification server got \"$title\" from $app"
+          return
+        fi
         verdict "$expect" false "no notification \"$title\" reached the notification server in 15 s"
         ;;
       outage)
         # The stand-in goes away by itself; the program says when it shows its offline page.
-        for _ in $(seq 150); do
-          if grep -q "offline page shown" "$artefacts/tarnwick.err"; then
-            verdict offline-page-shown true "$(grep -m 1 'offline page shown' "$artefacts/tarnwick.err")"
-            return
-          fi
-          sleep 0.1
-        done
+        if wait_for_line "$artefacts/tarnwick.err" "offline page shown" 15; then
+          verdict offline-page-shown true "$(grep -m 1 'offline page shown' "$artefacts/tarnwick.err")"
+          return
+        fi
         verdict offline-page-shown false "the program did not say it showed its offline page within 15 s"
         ;;
       *) echo "driver: unknown request $action" ;;
@@ -232,24 +209,7 @@ if ((${#missing[@]})); then
 fi
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
-run_root=$(mktemp -d /tmp/tw-conf.XXXXXX) || { echo "0 passed, 1 failed"; exit 1; }
-chmod 700 "$run_root"
-mkdir -p "$run_root/session/home" "$run_root/session/run"
-chmod 700 "$run_root/session/run"
-export HOME="$run_root/session/home" XDG_RUNTIME_DIR="$run_root/session/run"
-cleanup() {
-  [[ -n "${xvfb_pid:-}" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-  rm -rf "$run_root"
-}
-trap cleanup EXIT
-start_xvfb 141 190 "$artefacts/xvfb.log"
-if [[ -z "$xvfb_pid" ]]; then
-  echo "conformance: cannot start Xvfb; see $artefacts/xvfb.log"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
-export DISPLAY=":$display_number" NO_AT_BRIDGE=1 GTK_A11Y=none WEBKIT_DISABLE_DMABUF_RENDERER=1
-echo "conformance: display $DISPLAY, artefacts in $artefacts"
+open_session conformance "0 passed, 1 failed" tw-conf 141 190 "$artefacts" || exit 1
 dbus-run-session -- "$0" --inner --build-dir "$build_dir" --artefacts "$artefacts" \
   --standin-port "$standin_port" --timeout "$timeout" --run-root "$run_root" \
   2>"$artefacts/session.log"

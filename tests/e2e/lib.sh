@@ -13,14 +13,15 @@
 # E2E_SOURCE_DIR are the build and source trees; E2E_NOTIFICATIONS is the file in which the
 # notification server writes one JSON line per notification.
 
+# shellcheck source=../lib/processes.sh
+source "$E2E_SOURCE_DIR/tests/lib/processes.sh"
+
 E2E_FAILURES=0
 E2E_PIDS=()
 E2E_TRAY_HOST="$E2E_BUILD_DIR/tests/e2e/tarnwick_tray_host"
 
 e2e_stop_programs() {
-  local pid
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  stop_processes "${E2E_PIDS[@]}"
 }
 trap e2e_stop_programs EXIT
 
@@ -278,12 +279,18 @@ MINI_TITLE='^鷺影 迷你看盤$'
 # then the program itself; sets TARNWICK_PID. Skips the case when the program is not built or is
 # built for an origin that is not a loopback stand-in.
 start_tarnwick() {
-  [[ -x "$TARNWICK_BINARY" ]] || skip "the program is not built"
-  ((E2E_STANDIN_PORT != 0)) ||
-    skip "the program loads a service origin that is not a loopback stand-in (TARNWICK_SERVICE_ORIGIN)"
+  skip_unless_runnable
   start_standin --log "$@"
   start_program tarnwick "$TARNWICK_BINARY"
   TARNWICK_PID=$PROGRAM_PID
+}
+
+# skip_unless_runnable: skips the case when the program is not built or is built for an origin
+# that is not a loopback stand-in (nothing here could answer it).
+skip_unless_runnable() {
+  [[ -x "$TARNWICK_BINARY" ]] || skip "the program is not built"
+  ((E2E_STANDIN_PORT != 0)) ||
+    skip "the program loads a service origin that is not a loopback stand-in (TARNWICK_SERVICE_ORIGIN)"
 }
 
 # case_processes PATTERN: the processes of this case (they have its private XDG_RUNTIME_DIR)
@@ -295,6 +302,11 @@ case_processes() {
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
       echo "$pid"
   done
+}
+
+# gone PID: the process has ended.
+gone() {
+  ! kill -0 "$1" 2>/dev/null
 }
 
 # still_running PID SECONDS: the program is still running after SECONDS.
@@ -369,4 +381,43 @@ tray_menu_picture() {
   convert "${args[@]}" "${label_args[@]}" -append -bordercolor '#888888' -border 1 \
     \( "$icon" -resize 32x32 -bordercolor white -border 4 \) +swap -gravity north +append \
     "$E2E_CASE_DIR/$1.png"
+}
+
+# ---- the end of the program -------------------------------------------------------------------
+
+# runtime_folder: the program's private folder (tarnwick-XXXXXX), where its tray icon files are:
+# the tray host reads it as the item's icon theme path.
+runtime_folder() {
+  tray_property IconThemePath
+}
+
+# has_runtime_folder: the program's private folder exists.
+has_runtime_folder() {
+  [[ -d $(runtime_folder) ]]
+}
+
+# expect_runtime_folder: expects the running program's private folder to appear and sets
+# RUNTIME_FOLDER to it; to a path that does not exist when none appeared, so that a later check
+# that the folder is gone does not pass on an empty name.
+expect_runtime_folder() {
+  expect "the runtime folder exists" wait_until 10 has_runtime_folder
+  RUNTIME_FOLDER=$(runtime_folder)
+  [[ -n $RUNTIME_FOLDER ]] || RUNTIME_FOLDER="$XDG_RUNTIME_DIR/tarnwick-not-found"
+}
+
+# expect_ends_on_signal SIGNAL PID SECONDS DESCRIPTION: sends the signal (TERM, INT, ...) to a
+# program of start_program and expects it to end within SECONDS with status 0.
+expect_ends_on_signal() {
+  kill -s "$1" "$2"
+  wait_exit "$2" "$3"
+  expect_eq "$4" "$EXIT_STATUS" "0"
+}
+
+# expect_tidy_end LABEL: after the program ended: its windows are gone, its tray icon is gone
+# (within 5 s) and its private folder (expect_runtime_folder) was removed; each expectation's
+# description begins with LABEL.
+expect_tidy_end() {
+  expect "$1windows gone" window_gone "$MAIN_TITLE|$MINI_TITLE"
+  expect "$1tray icon gone" wait_until 5 tray_is_empty
+  expect "$1runtime folder removed" test ! -e "$RUNTIME_FOLDER"
 }

@@ -14,8 +14,10 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../lib/xvfb.sh
-source "$here/../lib/xvfb.sh"
+# shellcheck source=../lib/session.sh
+source "$here/../lib/session.sh"
+# shellcheck source=../lib/processes.sh
+source "$here/../lib/processes.sh"
 build_dir=""
 artefacts=""
 standin_port=0
@@ -39,42 +41,16 @@ build_dir=$(cd "$build_dir" && pwd)
 artefacts=${artefacts:-$build_dir/e2e-artefacts}
 
 # ---- a network of its own ---------------------------------------------------------------------
-# The stand-in listens on the port the program was built to show, so two runs on one machine
-# (two checkouts' test commands at once) would take each other's port. Where the kernel lets us
-# (root, or unprivileged user namespaces), the whole run gets a private network with only its own
-# loopback in it. The X server's and the session bus's sockets live in private folders, so
-# nothing else the run needs is shared. Elsewhere the run shares the machine's network and says so.
-if [[ -z "${inner:-}" && -z "${TARNWICK_E2E_PRIVATE_NET:-}" ]]; then
-  for unshare_flags in "--net" "--map-root-user --net"; do
-    # shellcheck disable=SC2086
-    if unshare $unshare_flags -- sh -c 'ip link set lo up' 2>/dev/null; then
-      export TARNWICK_E2E_PRIVATE_NET=1
-      # shellcheck disable=SC2086
-      exec unshare $unshare_flags -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" \
-        --build-dir "$build_dir" --artefacts "$artefacts" --standin-port "$standin_port" \
-        "${cases[@]}"
-    fi
-  done
-  echo "e2e: no private network here; the run shares the machine's loopback ports"
+# So that two runs on one machine do not take each other's stand-in port (tests/lib/session.sh).
+if [[ -z "${inner:-}" ]]; then
+  enter_private_network e2e TARNWICK_E2E_PRIVATE_NET "$0" --build-dir "$build_dir" \
+    --artefacts "$artefacts" --standin-port "$standin_port" "${cases[@]}"
 fi
 
 # ---- inside the session bus: window manager, cases --------------------------------------------
 if [[ -n "${inner:-}" ]]; then
-  started=()
-  stop_started() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
-  }
-  trap stop_started EXIT
-
-  openbox --sm-disable >"$artefacts/openbox.log" 2>&1 &
-  started+=($!)
-  # The window manager is up once it has named itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  trap 'stop_processes "${window_manager_pid:-}"' EXIT
+  start_window_manager "$artefacts/openbox.log"
 
   if ((${#cases[@]} == 0)); then
     for file in "$here"/cases/*.sh; do cases+=("$(basename "$file" .sh)"); done
@@ -86,24 +62,15 @@ if [[ -n "${inner:-}" ]]; then
   run_case() {
     local name=$1 file=$2 case_dir=$3 private=$4
     (
-      export HOME="$private/home" XDG_DATA_HOME="$private/data" XDG_RUNTIME_DIR="$private/run"
-      export XDG_CACHE_HOME="$private/cache" XDG_CONFIG_HOME="$private/config"
+      use_private_folders "$private"
       export E2E_CASE="$name" E2E_CASE_DIR="$case_dir" E2E_BUILD_DIR="$build_dir"
       export E2E_SOURCE_DIR="$(cd "$here/../.." && pwd)" E2E_STANDIN_PORT="$standin_port"
       export E2E_NOTIFICATIONS="$case_dir/notifications.jsonl"
-      : >"$E2E_NOTIFICATIONS"
-      "$build_dir/tests/e2e/tarnwick_tray_host" serve --notifications "$E2E_NOTIFICATIONS" \
-        >"$case_dir/tray_host.log" 2>&1 &
-      host_pid=$!
-      export E2E_TRAY_HOST_PID=$host_pid
-      for _ in $(seq 200); do
-        grep -q '^ready' "$case_dir/tray_host.log" && break
-        sleep 0.1
-      done
+      start_tray_host "$build_dir" "$E2E_NOTIFICATIONS" "$case_dir/tray_host.log"
+      export E2E_TRAY_HOST_PID=$tray_host_pid
       timeout --kill-after=5 "${E2E_CASE_TIMEOUT:-120}" bash -c 'source "$1"; source "$2"' _ "$here/lib.sh" "$file"
       status=$?
-      kill "$host_pid" 2>/dev/null
-      wait "$host_pid" 2>/dev/null
+      stop_processes "$tray_host_pid"
       exit "$status"
     ) >"$case_dir/case.log" 2>&1
   }
@@ -151,13 +118,6 @@ if [[ -n "${inner:-}" ]]; then
     return 1
   }
 
-  # fresh_private_folders DIR: empties DIR and makes the case's folders in it.
-  fresh_private_folders() {
-    rm -rf "$1"
-    mkdir -p "$1/home" "$1/data" "$1/run" "$1/cache" "$1/config"
-    chmod 700 "$1" "$1/run"
-  }
-
   passed=0 failed=0 skipped=0 index=0
   for name in "${cases[@]}"; do
     file="$here/cases/$name.sh"
@@ -168,7 +128,7 @@ if [[ -n "${inner:-}" ]]; then
     case_dir="$artefacts/$name"
     private="$run_root/$((++index))"
     mkdir -p "$case_dir"
-    fresh_private_folders "$private"
+    make_private_folders "$private"
     if [[ ! -f "$file" ]]; then
       echo "e2e: $name FAILED (no such case)"
       ((failed++))
@@ -192,11 +152,11 @@ if [[ -n "${inner:-}" ]]; then
       for output in "$case_dir"/*.err "$case_dir"/*.out "$case_dir/tray_host.log"; do
         [[ -e $output ]] && mv "$output" "${output%.*}.first-try.${output##*.}"
       done
-      fresh_private_folders "$private"
+      make_private_folders "$private"
       run_case "$name" "$file" "$case_dir" "$private"
       status=$?
       if ((status == 0)) && ! output_is_clean "$case_dir"; then
-        echo "FAIL the program printed GLib/GTK warnings (see above)" >>"$case_dir/case.log"
+        echo "FAIL the program printed GLib/GTK warnings or sanitizer reports (see above)" >>"$case_dir/case.log"
         status=1
       fi
       ((status == 0)) && retried=" on the second try; see case.first-try.log" || retried=""
@@ -236,43 +196,8 @@ fi
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
 
-# The run's own short, private folders: home, runtime, cache, config and data folders for the X
-# server, the session bus and all it starts, and one set per case beneath. Nothing depends on
-# where the checkout lives, and nothing touches the invoking user's folders.
-run_root=$(mktemp -d /tmp/tw-e2e.XXXXXX) || {
-  echo "e2e: cannot make a private folder under /tmp"
-  echo "e2e: 0 passed, 1 failed"
-  exit 1
-}
-chmod 700 "$run_root"
-mkdir -p "$run_root/session/home" "$run_root/session/run" "$run_root/session/cache" \
-  "$run_root/session/config" "$run_root/session/data"
-chmod 700 "$run_root/session/run"
-export HOME="$run_root/session/home" XDG_RUNTIME_DIR="$run_root/session/run"
-export XDG_CACHE_HOME="$run_root/session/cache" XDG_CONFIG_HOME="$run_root/session/config"
-export XDG_DATA_HOME="$run_root/session/data"
-cleanup() {
-  [[ -n "${xvfb_pid:-}" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-  rm -rf "$run_root"
-}
-trap cleanup EXIT
-
-# A display number nobody uses; Xvfb itself refuses a taken one, so try again on failure.
-start_xvfb 90 140 "$artefacts/xvfb.log"
-if [[ -z "$xvfb_pid" ]]; then
-  echo "e2e: cannot start Xvfb; see $artefacts/xvfb.log"
-  echo "e2e: 0 passed, 1 failed"
-  exit 1
-fi
-
-export DISPLAY=":$display_number"
-# The accessibility bus stays off in the cases: nothing in them reads it, and starting it for
-# every case costs time. One case (app_session_end) turns it on and runs the program with it,
-# as a user of assistive technology does.
-export NO_AT_BRIDGE=1 GTK_A11Y=none
-# Xvfb has no GPU: WebKit's DMA-BUF renderer falls back slowly there, and a page that composites
-# (the service's root page does) takes several times longer to paint its first frame.
-export WEBKIT_DISABLE_DMABUF_RENDERER=1
-echo "e2e: display $DISPLAY, artefacts in $artefacts"
+# The run's own private folders and X server (tests/lib/session.sh); one set of folders per case
+# goes beneath run_root.
+open_session e2e "e2e: 0 passed, 1 failed" tw-e2e 90 140 "$artefacts" || exit 1
 dbus-run-session -- "$0" --inner --build-dir "$build_dir" --artefacts "$artefacts" \
   --standin-port "$standin_port" --run-root "$run_root" "${cases[@]}" 2>"$artefacts/session.log"

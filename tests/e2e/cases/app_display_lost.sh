@@ -8,9 +8,6 @@ own_xvfb=$xvfb_pid
 E2E_PIDS+=("$own_xvfb")
 export DISPLAY=":$display_number"
 
-runtime_folder() { tray_property IconThemePath; }
-has_runtime_folder() { [[ -d $(runtime_folder) ]]; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 all_gone() {
   local pid
   for pid in "$@"; do gone "$pid" || return 1; done
@@ -20,9 +17,7 @@ start_tarnwick
 find_window "$MAIN_TITLE" 30 >/dev/null ||
   abort "the main window did not appear: $(tail -n 5 "$E2E_CASE_DIR/tarnwick.err")"
 expect "tray icon registered" tray wait-item 10
-expect "the runtime folder exists" wait_until 10 has_runtime_folder
-folder=$(runtime_folder)
-[[ -n $folder ]] || folder="$XDG_RUNTIME_DIR/tarnwick-not-found"
+expect_runtime_folder
 # The web engine's processes (web, network) are the program's children.
 engine=$(pgrep -P "$TARNWICK_PID" | tr '\n' ' ')
 expect "the web engine's processes run" test -n "$engine"
@@ -31,7 +26,7 @@ kill -s KILL "$own_xvfb"
 wait "$own_xvfb" 2>/dev/null
 wait_exit "$TARNWICK_PID" 20
 expect_eq "ended with 0" "$EXIT_STATUS" "0"
-expect "runtime folder removed" test ! -e "$folder"
+expect "runtime folder removed" test ! -e "$RUNTIME_FOLDER"
 expect_eq "no runtime folder left" \
   "$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'tarnwick-??????' 2>/dev/null)" ""
 # shellcheck disable=SC2086

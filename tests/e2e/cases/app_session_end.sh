@@ -6,11 +6,6 @@
 # with it too.
 unset NO_AT_BRIDGE GTK_A11Y
 
-# The program's private folder (tarnwick-XXXXXX), where its tray icon files are: the tray host
-# reads it as the item's icon theme path.
-runtime_folder() { tray_property IconThemePath; }
-has_runtime_folder() { [[ -d $(runtime_folder) ]]; }
-
 for signal in TERM INT HUP; do
   log "SIG$signal"
   start_tarnwick
@@ -33,15 +28,9 @@ for signal in TERM INT HUP; do
       import -window "$mini" "$E2E_CASE_DIR/mini-window.png" 2>/dev/null
     fi
   fi
-  expect "the runtime folder exists" wait_until 10 has_runtime_folder
-  folder=$(runtime_folder)
-  [[ -n $folder ]] || folder="$XDG_RUNTIME_DIR/tarnwick-not-found"
-  kill -s "$signal" "$pid"
-  wait_exit "$pid" 15
-  expect_eq "SIG$signal: ended with 0" "$EXIT_STATUS" "0"
-  expect "SIG$signal: windows gone" window_gone "$MAIN_TITLE|$MINI_TITLE"
-  expect "SIG$signal: tray icon gone" wait_until 5 tray_is_empty
-  expect "SIG$signal: runtime folder removed" test ! -e "$folder"
+  expect_runtime_folder
+  expect_ends_on_signal "$signal" "$pid" 15 "SIG$signal: ended with 0"
+  expect_tidy_end "SIG$signal: "
   kill "$STANDIN_PID" 2>/dev/null
   wait "$STANDIN_PID" 2>/dev/null
   mv "$E2E_CASE_DIR/tarnwick.err" "$E2E_CASE_DIR/tarnwick.$signal.err"

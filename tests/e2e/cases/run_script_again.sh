@@ -4,9 +4,7 @@
 # message, no second window, no second tray icon, no second stand-in. scripts/run runs on the
 # built folder of this test run (TARNWICK_RUN_BUILD_DIR).
 
-((E2E_STANDIN_PORT != 0)) ||
-  skip "the program loads a service origin that is not a loopback stand-in (TARNWICK_SERVICE_ORIGIN)"
-[[ -x "$TARNWICK_BINARY" ]] || skip "the program is not built"
+skip_unless_runnable
 export TARNWICK_RUN_BUILD_DIR=$E2E_BUILD_DIR TARNWICK_STANDIN_PORT=$E2E_STANDIN_PORT
 build=$(cd "$E2E_BUILD_DIR" && pwd -P)
 

@@ -3,22 +3,16 @@
 # stand-in, no runtime folder, no stand-in pid file. scripts/run runs on the built folder of this
 # test run (TARNWICK_RUN_BUILD_DIR), so it installs and builds nothing.
 
-((E2E_STANDIN_PORT != 0)) ||
-  skip "the program loads a service origin that is not a loopback stand-in (TARNWICK_SERVICE_ORIGIN)"
-[[ -x "$TARNWICK_BINARY" ]] || skip "the program is not built"
+skip_unless_runnable
 export TARNWICK_RUN_BUILD_DIR=$E2E_BUILD_DIR TARNWICK_STANDIN_PORT=$E2E_STANDIN_PORT
 build=$(cd "$E2E_BUILD_DIR" && pwd -P)
 
-# The program's private folder (tarnwick-XXXXXX), where its tray icon files are.
-runtime_folder() { tray_property IconThemePath; }
-has_runtime_folder() { [[ -d $(runtime_folder) ]]; }
 # The runtime folders of the program left in the places it makes them.
 left_folders() {
   find "$XDG_RUNTIME_DIR" /tmp -maxdepth 1 -name 'tarnwick-??????' -user "$(id -u)" \
     -newer "$E2E_CASE_DIR/case.started" 2>/dev/null
 }
 program_of() { pgrep -P "$1" -x tarnwick; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 : >"$E2E_CASE_DIR/case.started"
 
 for signal in TERM INT HUP; do
@@ -34,18 +28,12 @@ for signal in TERM INT HUP; do
   expect "the program runs as the script's child" test -n "$program"
   standin=$(cat "$build/standin.pid" 2>/dev/null)
   expect "the stand-in's pid is written" test -n "$standin"
-  expect "the runtime folder exists" wait_until 10 has_runtime_folder
-  folder=$(runtime_folder)
-  [[ -n $folder ]] || folder="$XDG_RUNTIME_DIR/tarnwick-not-found"
+  expect_runtime_folder
 
-  kill -s "$signal" "$run_pid"
-  wait_exit "$run_pid" 20
-  expect_eq "SIG$signal: scripts/run ends with 0" "$EXIT_STATUS" "0"
+  expect_ends_on_signal "$signal" "$run_pid" 20 "SIG$signal: scripts/run ends with 0"
   [[ -n $program ]] && expect "SIG$signal: the program ended" gone "$program"
   [[ -n $standin ]] && expect "SIG$signal: the stand-in ended" wait_until 5 gone "$standin"
-  expect "SIG$signal: windows gone" window_gone "$MAIN_TITLE|$MINI_TITLE"
-  expect "SIG$signal: tray icon gone" wait_until 5 tray_is_empty
-  expect "SIG$signal: runtime folder removed" test ! -e "$folder"
+  expect_tidy_end "SIG$signal: "
   expect_eq "SIG$signal: no runtime folder left" "$(left_folders)" ""
   expect "SIG$signal: the instance socket removed" test ! -e "$XDG_RUNTIME_DIR/tarnwick/instance.sock"
   expect "SIG$signal: the stand-in's pid file removed" test ! -e "$build/standin.pid"
